@@ -1,0 +1,19 @@
+#pragma once
+// The parser-wide state handed to every deferred action when it runs.
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/phase_context.h"
+#include "syntax/arena.h"
+#include "syntax/location.h"
+
+namespace velc {
+
+struct ReducerContext {
+  const Options* options = nullptr;  // strip, obs, properties: read when run
+  PhaseContext phase;                // stop signal and error stream
+  Arena* arena = nullptr;            // owner of the syntax tree
+  std::vector<Location> locationStack;
+};
+
+}  // namespace velc

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build needs when it is missing (a fresh machine has it all
+# but this keeps the build working where GoogleTest or CMake are absent).
+set -euo pipefail
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
+[[ -e /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo=sudo
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq "${missing[@]}"
+fi

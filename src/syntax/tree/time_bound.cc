@@ -1,0 +1,49 @@
+#include "syntax/tree/force_time_bound.h"
+
+namespace velc {
+
+namespace {
+
+[[noreturn]] void unexpected(const char* routine, ReducerContext& ctx) {
+  ctx.phase.err() << "unexpected case in " << routine << ", please report it\n";
+  ctx.phase.stop();
+}
+
+}  // namespace
+
+// A natural is a signed 32-bit integer, so its conversion to a double is
+// exact; a decimal keeps the value the lexer made of its text.
+TimeBound forceLeftBound(const DeferredAction& a, ReducerContext& ctx) {
+  switch (a.rule) {
+    case 102: return TimeBound{Open{a.decimal(1)}};    // "]" DEC
+    case 103: return TimeBound{Closed{a.decimal(1)}};  // "[" DEC
+    case 104: return TimeBound{Open{static_cast<double>(a.natural(1))}};
+    case 105: return TimeBound{Closed{static_cast<double>(a.natural(1))}};
+    default: unexpected("forceLeftBound", ctx);
+  }
+}
+
+TimeBound forceRightBound(const DeferredAction& a, ReducerContext& ctx) {
+  switch (a.rule) {
+    case 106: return TimeBound{Closed{a.decimal(0)}};  // DEC "]"
+    case 107: return TimeBound{Open{a.decimal(0)}};    // DEC "["
+    case 108: return TimeBound{Closed{static_cast<double>(a.natural(0))}};
+    case 109: return TimeBound{Open{static_cast<double>(a.natural(0))}};
+    case 110: return TimeBound{Infinite{}};            // "..." "["
+    default: unexpected("forceRightBound", ctx);
+  }
+}
+
+TimeInterval forceTimeInterval(const DeferredAction& a, ReducerContext& ctx) {
+  if (a.rule != 353) unexpected("forceTimeInterval", ctx);
+  TimeBound left = forceLeftBound(a.sub(0), ctx);
+  TimeBound right = forceRightBound(a.sub(2), ctx);
+  return TimeInterval{left, right};
+}
+
+Duration forceDuration(const DeferredAction& a, ReducerContext& ctx) {
+  if (a.rule != 354) unexpected("forceDuration", ctx);
+  return Duration{Closed{static_cast<double>(a.natural(0))}};
+}
+
+}  // namespace velc

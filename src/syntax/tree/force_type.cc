@@ -1,0 +1,121 @@
+#include "syntax/tree/force_type.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "syntax/tree/force_exp.h"
+
+namespace velc {
+
+namespace {
+
+enum Rule : std::int32_t {
+  IdentOne = 125,
+  IdentCons = 126,
+  FieldListOne = 127,
+  FieldListCons = 128,
+  ConstructorListOne = 130,
+  ConstructorListCons = 131,
+  ConstructorBare = 132,
+  ConstructorOf = 133,
+  TypeBool = 134,
+  TypeNat = 135,
+  TypeInt = 136,
+  TypeName = 137,
+  TypeInterval = 138,
+  TypeUnion = 139,
+  TypeUnionClosed = 140,  // "end" "union"
+  TypeRecord = 141,
+  TypeRecordClosed = 142,  // "end" "record"
+  TypeQueue = 143,
+  TypeArray = 144,
+};
+
+[[noreturn]] void unexpectedRule(const char* routine, ReducerContext& ctx) {
+  ctx.phase.err() << "unexpected case in " << routine << ", please report it\n";
+  ctx.phase.stop();
+}
+
+// Both bounds as written, the low one forced completely first.
+const TypeExp* intervalTyRule(const DeferredAction& low, const DeferredAction& high,
+                              ReducerContext& ctx) {
+  Exp* lowExp = forceExp(low, ctx);
+  Exp* highExp = forceExp(high, ctx);
+  return makeIntervalTy(*ctx.arena, lowExp, highExp);
+}
+
+// Groups of a union, first group first; a group without "of" takes noTy().
+const TypeExp* unionTyRule(const DeferredAction& list, ReducerContext& ctx) {
+  std::vector<NameGroup> groups;
+  const DeferredAction* cell = &list;
+  for (;;) {
+    const DeferredAction& group = cell->sub(0);
+    NameGroup item{forceNameList(group.sub(0), ctx), noTy()};
+    if (group.rule == ConstructorOf) {
+      item.type = forceType(group.sub(2), ctx);
+    } else if (group.rule != ConstructorBare) {
+      unexpectedRule("unionTyRule", ctx);
+    }
+    groups.push_back(std::move(item));
+    if (cell->rule == ConstructorListOne) break;
+    if (cell->rule != ConstructorListCons) unexpectedRule("unionTyRule", ctx);
+    cell = &cell->sub(2);
+  }
+  return makeUnionTy(*ctx.arena, std::move(groups));
+}
+
+// Field groups of a record, first group first, names before the type.
+const TypeExp* recordTyRule(const DeferredAction& list, ReducerContext& ctx) {
+  std::vector<NameGroup> groups;
+  const DeferredAction* cell = &list;
+  for (;;) {
+    const DeferredAction& group = cell->sub(0);
+    std::vector<std::string> names = forceNameList(group.sub(0), ctx);
+    const TypeExp* type = forceType(group.sub(2), ctx);
+    groups.push_back(NameGroup{std::move(names), type});
+    if (cell->rule == FieldListOne) break;
+    if (cell->rule != FieldListCons) unexpectedRule("recordTyRule", ctx);
+    cell = &cell->sub(2);
+  }
+  return makeRecordTy(*ctx.arena, std::move(groups));
+}
+
+}  // namespace
+
+const TypeExp* forceType(const DeferredAction& action, ReducerContext& ctx) {
+  switch (action.rule) {
+    case TypeBool: return boolTy();
+    case TypeNat: return natTy();
+    case TypeInt: return intTy();
+    case TypeName: return makeNamedTy(*ctx.arena, action.ident(0).name);
+    case TypeInterval: return intervalTyRule(action.sub(0), action.sub(2), ctx);
+    case TypeUnion:
+    case TypeUnionClosed: return unionTyRule(action.sub(1), ctx);
+    case TypeRecord:
+    case TypeRecordClosed: return recordTyRule(action.sub(1), ctx);
+    case TypeQueue:
+    case TypeArray: {
+      Exp* size = forceExp(action.sub(1), ctx);
+      const TypeExp* element = forceType(action.sub(3), ctx);
+      return action.rule == TypeQueue ? makeQueueTy(*ctx.arena, size, element)
+                                      : makeArrayTy(*ctx.arena, size, element);
+    }
+    default: unexpectedRule("forceType", ctx);
+  }
+}
+
+std::vector<std::string> forceNameList(const DeferredAction& action,
+                                       ReducerContext& ctx) {
+  std::vector<std::string> names;
+  const DeferredAction* cell = &action;
+  while (cell->rule == IdentCons) {
+    names.push_back(cell->ident(0).name);
+    cell = &cell->sub(2);
+  }
+  if (cell->rule != IdentOne) unexpectedRule("forceNameList", ctx);
+  names.push_back(cell->ident(0).name);
+  return names;
+}
+
+}  // namespace velc

@@ -65,8 +65,8 @@ struct ProcessDecl {
 struct ExternDecl {
   Location position;
   Ident name;
-  std::vector<TypeExp*> paramTypes;  // at least one
-  TypeExp* resultType = nullptr;
+  std::vector<const TypeExp*> paramTypes;  // at least one
+  const TypeExp* resultType = nullptr;
   std::string externalName;  // the name after "is", without position
 };
 
@@ -74,7 +74,7 @@ struct FunctionDecl {
   Location position;
   Ident name;
   std::vector<FunParam> params;
-  TypeExp* resultType = nullptr;
+  const TypeExp* resultType = nullptr;
   std::vector<VarDecl> vars;
   Stm* body = nullptr;  // a ReturnStm for the "return" form
 };
@@ -82,7 +82,7 @@ struct FunctionDecl {
 struct ConstDecl {
   Location position;
   Ident name;
-  TypeExp* type = nullptr;
+  const TypeExp* type = nullptr;
   Exp* value = nullptr;
 };
 
@@ -95,7 +95,7 @@ struct ChannelDecl {
 struct TypeDecl {
   Location position;
   Ident name;
-  TypeExp* type = nullptr;
+  const TypeExp* type = nullptr;
 };
 
 struct Decl {

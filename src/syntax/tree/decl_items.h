@@ -18,7 +18,7 @@ struct Probe;
 struct TimeInterval;
 
 // The value types a channel carries, in source order; empty for "sync".
-using ChannelProfile = std::vector<TypeExp*>;
+using ChannelProfile = std::vector<const TypeExp*>;
 
 enum class PortMode : std::uint8_t { Out = 0, In = 1 };
 
@@ -49,7 +49,7 @@ using ParamName = std::variant<ByValueName, ByRefName>;
 
 // One parameter item of a process or component header.
 struct ParamDecl {
-  TypeExp* type = nullptr;
+  const TypeExp* type = nullptr;
   std::vector<ParamAttr> attrs;  // source order, repeats kept
   std::vector<ParamName> names;  // never empty
 };
@@ -57,7 +57,7 @@ struct ParamDecl {
 // One item of a "var" clause; all names share the one type and value node.
 struct VarDecl {
   Exp* init = nullptr;  // absent without ":="
-  TypeExp* type = nullptr;
+  const TypeExp* type = nullptr;
   std::vector<Ident> names;  // never empty
 };
 
@@ -74,7 +74,7 @@ const TimeInterval* defaultPortInterval();
 
 // One parameter group of a function: by value only, no attributes.
 struct FunParam {
-  TypeExp* type = nullptr;
+  const TypeExp* type = nullptr;
   std::vector<Ident> names;  // never empty
 };
 using FunParamDecl = FunParam;

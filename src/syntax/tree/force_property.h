@@ -12,7 +12,7 @@
 
 namespace velc {
 
-struct PropertyDecl;  // syntax/tree/decl.h
+struct Decl;  // syntax/tree/decl.h
 
 // A property formula, rules 293 to 352 ("deadlockfree" included).
 Property* forceProperty(const DeferredAction& a, ReducerContext& ctx);
@@ -24,17 +24,25 @@ Property* forcePropertyAtom(const DeferredAction& a, ReducerContext& ctx);
 Property* forceLtlFormula(const DeferredAction& a, ReducerContext& ctx);
 Property* forceLtlAtom(const DeferredAction& a, ReducerContext& ctx);
 
+// A pattern or one-probe property, rules 299 to 352.
+Property* forcePattern(const DeferredAction& a, ReducerContext& ctx);
+
 // A probe atom, rules 111 to 114 (the observables of patterns).
 Probe* forceProbeAtom(const DeferredAction& a, ReducerContext& ctx);
 
+// A path atom, rule 111 or the LTL path atom 282: ROOT "/" {N "/"} WORD
+// target; the path first, then the target as a primary expression.
+Probe* forceThatProbe(const DeferredAction& a, ReducerContext& ctx);
+
 // A whole probe formula, rules 115 to 118 (the "is" clause of a local port).
-Probe* forceProbeFormula(const DeferredAction& a, ReducerContext& ctx);
+Probe* forceProbe(const DeferredAction& a, ReducerContext& ctx);
 
 // An instance path, rule 119: ROOT "/" {N "/"}.
 AccessPath forceAccessPath(const DeferredAction& a, ReducerContext& ctx);
 
-// The property declaration, rule 275: "property" NAME "is" formula. Builds
-// the formula before it returns; the caller decides about "-strip".
-PropertyDecl forcePropertyDecl(const DeferredAction& a, ReducerContext& ctx);
+// The property declaration, rule 275: "property" NAME "is" formula, as a
+// PropertyDecl. Builds the whole formula before it returns; the caller
+// decides about "-strip".
+Decl* forcePropertyDecl(const DeferredAction& a, ReducerContext& ctx);
 
 }  // namespace velc

@@ -1,0 +1,20 @@
+#include "syntax/tree/transition.h"
+
+#include "syntax/tree/force_stm.h"
+
+namespace velc {
+
+std::vector<Transition*> forceTransitions(const DeferredAction& a,
+                                          ReducerContext& ctx) {
+  // transition transitionList, each transition "from" IDENT statement.
+  std::vector<Transition*> transitions;
+  for (const DeferredAction* cur = &a; !cur->rhs.empty(); cur = &cur->sub(1)) {
+    const DeferredAction& t = cur->sub(0);
+    Stm* body = forceStm(t.sub(2), ctx);
+    transitions.push_back(
+        ctx.arena->make<Transition>(Transition{t.loc(0), t.ident(1), body}));
+  }
+  return transitions;
+}
+
+}  // namespace velc

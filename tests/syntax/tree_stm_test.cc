@@ -364,6 +364,50 @@ TEST_F(StmTree, TransitionsInSourceOrder) {
   EXPECT_TRUE(run.decl<ProcessDecl>(0).transitions.empty());
 }
 
+TEST_F(StmTree, HeaderPortsParametersAndVariables) {
+  ASSERT_TRUE(run.parse(
+      "process P [p, q : in int # bool # c, r : out sync, t : out in nat,\n"
+      "           u : c] (&x, y, &z : write read read nat, w : int) is\n"
+      "  states s\n"
+      "  var a : int, b, c : nat := 0, d : queue 2 of int := {| |}\n"));
+  const auto& p = run.decl<ProcessDecl>(0);
+  ASSERT_EQ(p.ports.size(), 4u);
+  ASSERT_EQ(p.ports[0].names.size(), 2u);
+  EXPECT_EQ(p.ports[0].names[1].name, "q");
+  EXPECT_EQ(p.ports[0].names[1].location, at(0, 14));
+  EXPECT_EQ(p.ports[0].channel.modes, std::vector<PortMode>{PortMode::In});
+  ASSERT_EQ(p.ports[0].channel.profile.size(), 3u);
+  EXPECT_EQ(p.ports[0].channel.profile[0], intTy());
+  EXPECT_EQ(p.ports[0].channel.profile[1], boolTy());
+  EXPECT_EQ(p.ports[0].channel.profile[2]->as<NamedTy>()->name, "c");
+  EXPECT_EQ(p.ports[1].channel.modes, std::vector<PortMode>{PortMode::Out});
+  EXPECT_TRUE(p.ports[1].channel.profile.empty());
+  const std::vector<PortMode> both{PortMode::In, PortMode::Out};
+  EXPECT_EQ(p.ports[2].channel.modes, both);
+  EXPECT_EQ(p.ports[3].channel.modes, both);
+  ASSERT_EQ(p.ports[3].channel.profile.size(), 1u);
+
+  ASSERT_EQ(p.params.size(), 2u);
+  const auto& names = p.params[0].names;
+  ASSERT_EQ(names.size(), 3u);
+  ASSERT_TRUE(std::holds_alternative<ByRefName>(names[0]));
+  EXPECT_EQ(std::get<ByRefName>(names[0]).ident.location, at(1, 20));
+  EXPECT_TRUE(std::holds_alternative<ByValueName>(names[1]));
+  EXPECT_TRUE(std::holds_alternative<ByRefName>(names[2]));
+  EXPECT_EQ(p.params[0].attrs,
+            (std::vector<VarAttr>{VarAttr::Write, VarAttr::Read, VarAttr::Read}));
+  EXPECT_TRUE(p.params[1].attrs.empty());
+
+  ASSERT_EQ(p.vars.size(), 3u);
+  EXPECT_EQ(p.vars[0].type, intTy());
+  EXPECT_EQ(p.vars[0].init, nullptr);
+  ASSERT_EQ(p.vars[1].names.size(), 2u);
+  EXPECT_EQ(p.vars[1].names[1].name, "c");
+  EXPECT_EQ(asExp<IntExp>(p.vars[1].init).value, 0);
+  EXPECT_TRUE(p.vars[2].type->is<QueueTy>());
+  EXPECT_TRUE(asExp<QueueExp>(p.vars[2].init).elements.empty());
+}
+
 TEST_F(StmTree, LongChainsThroughTheParser) {
   std::string seq = "process P is states s\nfrom s\n";
   for (int i = 0; i < 100000; ++i) seq += "x := 1;\n";

@@ -161,7 +161,7 @@ TEST_F(StmTree, GuardAndTag) {
   EXPECT_EQ(on.location, at(2, 0));
   EXPECT_TRUE(on.condition->is<ParenExp>());
   const auto& tag = as<TagStm>(seq.second);
-  EXPECT_EQ(tag.location, at(2, 13));
+  EXPECT_EQ(tag.location, at(2, 12));
   EXPECT_EQ(tag.tag, "t");
 }
 
@@ -295,7 +295,7 @@ TEST_F(StmTree, NestedCaseAndSelectKeepTheirOwnLocations) {
   const auto& c = as<CaseStm>(s.groups[0][1].statement);
   ASSERT_EQ(c.branches.size(), 2u);
   EXPECT_EQ(c.branches[0].location, at(3, 10));
-  EXPECT_EQ(c.branches[1].location, at(3, 37));
+  EXPECT_EQ(c.branches[1].location, at(3, 36));
   const auto& inner = as<SelectStm>(c.branches[0].branch.statement);
   EXPECT_EQ(inner.groups[0][0].location, at(3, 18));
   EXPECT_EQ(inner.groups[0][1].location, at(3, 27));

@@ -1,0 +1,395 @@
+#include "syntax/lexer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "syntax/terminals.h"
+
+namespace velc {
+
+namespace {
+
+struct Keyword {
+  std::string_view word;
+  Terminal terminal;
+};
+
+// Sorted, for binary search.
+constexpr std::array kSourceKeywords = {
+    Keyword{"and", kAnd}, Keyword{"any", kAny}, Keyword{"append", kAppend},
+    Keyword{"array", kArray}, Keyword{"assert", kAssertF}, Keyword{"begin", kBegin},
+    Keyword{"bool", kTBool}, Keyword{"case", kCase}, Keyword{"channel", kChannel},
+    Keyword{"component", kComponent}, Keyword{"const", kConst}, Keyword{"dequeue", kDequeue},
+    Keyword{"do", kDo}, Keyword{"else", kElse}, Keyword{"elsif", kElsif},
+    Keyword{"empty", kEmpty}, Keyword{"end", kEnd}, Keyword{"enqueue", kEnqueue},
+    Keyword{"extern", kExtern}, Keyword{"false", kFalse}, Keyword{"first", kFirst},
+    Keyword{"foreach", kForeach}, Keyword{"from", kFrom}, Keyword{"full", kFull},
+    Keyword{"function", kFunction}, Keyword{"if", kIf}, Keyword{"in", kIn},
+    Keyword{"init", kInit}, Keyword{"int", kTInt}, Keyword{"is", kIs},
+    Keyword{"length", kLength}, Keyword{"loop", kLoop}, Keyword{"nat", kTNat},
+    Keyword{"none", kSync}, Keyword{"not", kNot}, Keyword{"null", kNull},
+    Keyword{"of", kOf}, Keyword{"on", kOn}, Keyword{"or", kOr},
+    Keyword{"out", kOut}, Keyword{"par", kPar}, Keyword{"port", kPort},
+    Keyword{"priority", kPriority}, Keyword{"process", kProcess}, Keyword{"queue", kQueue},
+    Keyword{"read", kRead}, Keyword{"record", kRecord}, Keyword{"return", kReturn},
+    Keyword{"select", kSelect}, Keyword{"states", kStates}, Keyword{"sync", kSync},
+    Keyword{"then", kThen}, Keyword{"to", kTo}, Keyword{"true", kTrue},
+    Keyword{"type", kType}, Keyword{"union", kUnion}, Keyword{"unless", kInf},
+    Keyword{"var", kVar}, Keyword{"wait", kWait}, Keyword{"where", kWhere},
+    Keyword{"while", kWhile}, Keyword{"write", kWrite},
+};
+
+constexpr std::array kPropertyKeywords = {
+    Keyword{"absent", kAbsent}, Keyword{"after", kAfter}, Keyword{"always", kAlways},
+    Keyword{"and", kAnd}, Keyword{"append", kAppend}, Keyword{"assert", kAssert},
+    Keyword{"before", kBefore}, Keyword{"between", kBetween}, Keyword{"channel", kChannel},
+    Keyword{"component", kComponent}, Keyword{"const", kConst},
+    Keyword{"deadlockfree", kDeadlockFree}, Keyword{"dequeue", kDequeue},
+    Keyword{"empty", kEmpty}, Keyword{"enqueue", kEnqueue}, Keyword{"extern", kExtern},
+    Keyword{"false", kFalse}, Keyword{"first", kFirst}, Keyword{"for", kFor},
+    Keyword{"function", kFunction}, Keyword{"infinitelyoften", kInfinitelyOften},
+    Keyword{"is", kIs}, Keyword{"lasting", kLasting}, Keyword{"leadsto", kLeadsTo},
+    Keyword{"length", kLength}, Keyword{"live", kLive}, Keyword{"ltl", kLtl},
+    Keyword{"mortal", kMortal}, Keyword{"not", kNot}, Keyword{"null", kNull},
+    Keyword{"or", kOr}, Keyword{"precedes", kPrecedes}, Keyword{"present", kPresent},
+    Keyword{"process", kProcess}, Keyword{"property", kProperty}, Keyword{"release", kRelease},
+    Keyword{"true", kTrue}, Keyword{"type", kType}, Keyword{"until", kUntil},
+    Keyword{"within", kWithin},
+};
+
+constexpr bool sorted(const auto& table) {
+  return std::is_sorted(table.begin(), table.end(),
+                        [](const Keyword& a, const Keyword& b) { return a.word < b.word; });
+}
+static_assert(kSourceKeywords.size() == 62 && sorted(kSourceKeywords));
+static_assert(kPropertyKeywords.size() == 40 && sorted(kPropertyKeywords));
+
+template <class Table>
+const Keyword* findKeyword(const Table& table, std::string_view word) {
+  auto it = std::lower_bound(table.begin(), table.end(), word,
+                             [](const Keyword& k, std::string_view w) { return k.word < w; });
+  return it != table.end() && it->word == word ? &*it : nullptr;
+}
+
+// The Property-mode keywords that begin a declaration of Source text.
+bool leavesPropertyMode(std::int32_t t) {
+  return t == kConst || t == kFunction || t == kExtern || t == kProcess || t == kComponent ||
+         t == kChannel || t == kType;
+}
+
+bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isWordChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
+
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+}  // namespace
+
+Lexer::Lexer(std::istream& in, const Options& options, PhaseContext phase)
+    : in_(in), options_(options), phase_(phase) {}
+
+// Appends the next chunk. The consumed prefix is dropped only when it is at
+// least as long as what remains, so a long token costs linear time overall.
+void Lexer::refill() {
+  if (pos_ > 0 && pos_ >= buffer_.size() - pos_) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+  }
+  char chunk[kChunkSize];
+  in_.read(chunk, kChunkSize);
+  std::streamsize n = in_.gcount();
+  if (n <= 0) {
+    endOfInput_ = true;
+    return;
+  }
+  buffer_.append(chunk, static_cast<std::size_t>(n));
+}
+
+Token Lexer::eof() const { return Token{kEof, TokenInfo{column_, line_, NoValue{}}}; }
+
+// Makes the token of the next `length` bytes and consumes them.
+Token Lexer::token(std::int32_t terminal, std::size_t length) {
+  TokenInfo info{column_, line_, NoValue{}};
+  switch (valueKind(terminal)) {
+    case ValueKind::Position: info.value = PosValue{Location{column_, line_}}; break;
+    case ValueKind::PositionColumn1: info.value = PosValue{Location{1, line_}}; break;
+    case ValueKind::Line: info.value = LineValue{line_}; break;
+    case ValueKind::Ident:
+      info.value = IdentValue{buffer_.substr(pos_, length), Location{column_, line_}};
+      break;
+    case ValueKind::String: info.value = StringValue{buffer_.substr(pos_, length)}; break;
+    default: break;
+  }
+  skip(length);
+  return Token{terminal, std::move(info)};
+}
+
+Token Lexer::next() {
+  for (;;) {
+    switch (mode_) {
+      case LexMode::BlockComment:
+      case LexMode::PropertyBlockComment:
+        if (peek(0) < 0) return eof();
+        blockComment();
+        continue;
+      case LexMode::LineComment:
+      case LexMode::PropertyLineComment:
+        if (peek(0) < 0) return eof();
+        lineComment();
+        continue;
+      case LexMode::Source:
+      case LexMode::Property:
+        break;
+    }
+    const bool property = mode_ == LexMode::Property;
+    const int c = peek(0);
+    if (c < 0) return eof();
+    if (c == '\n') {
+      newline();
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      skip(1);
+      continue;
+    }
+    if (isLetter(c)) return word(property);
+    if (isDigit(c)) return number();
+    if (c == '/' && peek(1) == '*') {
+      skip(2);
+      ++depth_;
+      mode_ = property ? LexMode::PropertyBlockComment : LexMode::BlockComment;
+      continue;
+    }
+    if (c == '/' && peek(1) == '/') {
+      skip(2);
+      mode_ = property ? LexMode::PropertyLineComment : LexMode::LineComment;
+      continue;
+    }
+    if (property && c == '"') {
+      Token t = stringOrBadQuote();
+      if (t.terminal == kString) return t;
+      continue;
+    }
+    std::int32_t terminal = 0;
+    std::size_t length = 0;
+    if (property ? propertySymbol(c, terminal, length) : sourceSymbol(c, terminal, length)) {
+      return token(terminal, length);
+    }
+    badCharacter();
+  }
+}
+
+// An identifier or a keyword of the current mode.
+Token Lexer::word(bool property) {
+  std::size_t n = 1;
+  while (isWordChar(peek(n))) ++n;
+  std::string_view text(buffer_.data() + pos_, n);
+  if (!property) {
+    if (text == "property" && options_.properties) {
+      mode_ = LexMode::Property;
+      return token(kProperty, n);
+    }
+    const Keyword* k = findKeyword(kSourceKeywords, text);
+    return token(k ? k->terminal : kIdent, n);
+  }
+  const Keyword* k = findKeyword(kPropertyKeywords, text);
+  if (!k) return token(kIdent, n);
+  if (leavesPropertyMode(k->terminal)) mode_ = LexMode::Source;
+  return token(k->terminal, n);
+}
+
+// A natural, or digits "." digits for a decimal; digits followed by "." and
+// no digit stay a natural.
+Token Lexer::number() {
+  std::size_t n = 1;
+  while (isDigit(peek(n))) ++n;
+  if (peek(n) == '.' && isDigit(peek(n + 1))) {
+    n += 2;
+    while (isDigit(peek(n))) ++n;
+    double value = 0;
+    std::from_chars(buffer_.data() + pos_, buffer_.data() + pos_ + n, value);
+    Token t = token(kDec, n);
+    t.info.value = DecValue{value};
+    return t;
+  }
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    value = value * 10 + (buffer_[pos_ + i] - '0');
+    if (value > INT32_MAX) {
+      phase_.err() << "Error: lexical error at line " << line_ + 1 << "." << column_ + 1
+                   << ": Natural number too large " << std::string_view(buffer_.data() + pos_, n)
+                   << "\n";
+      phase_.stop();
+    }
+  }
+  Token t = token(kNat, n);
+  t.info.value = NatValue{static_cast<std::int32_t>(value)};
+  return t;
+}
+
+// A string literal, or the bad character of a quote that no other quote
+// follows (the text after it is then scanned again).
+Token Lexer::stringOrBadQuote() {
+  std::size_t searched = 1;  // from pos_
+  for (;;) {
+    const char* from = buffer_.data() + pos_ + searched;
+    const std::size_t left = buffer_.size() - pos_ - searched;
+    if (const void* q = std::memchr(from, '"', left)) {
+      std::size_t length = static_cast<const char*>(q) - (buffer_.data() + pos_) + 1;
+      return token(kString, length);
+    }
+    searched += left;
+    if (endOfInput_) break;
+    refill();
+  }
+  badCharacter();
+  return Token{kEof, {}};  // not a token: scanning goes on
+}
+
+bool Lexer::sourceSymbol(int c, std::int32_t& t, std::size_t& n) {
+  const int d = peek(1);
+  n = 1;
+  switch (c) {
+    case '!': t = kSend; return true;
+    case '$': t = kCoerce; return true;
+    case '%': t = kMod; return true;
+    case '(': t = kLParen; return true;
+    case ')': t = kRParen; return true;
+    case '*': t = kMul; return true;
+    case '+': t = kAdd; return true;
+    case ',': t = kComma; return true;
+    case '/': t = kDiv; return true;
+    case '=': t = kEq; return true;
+    case '?': t = kRcve; return true;
+    case ']': t = kRBrack; return true;
+    case '}': t = kRBrace; return true;
+    case '#': t = kSharp; return true;
+    case '&': t = kAmp; return true;
+    case ';': t = kSemicolon; return true;
+    case '-':
+      if (d == '>') { t = kArrow; n = 2; } else { t = kSub; }
+      return true;
+    case '.':
+      if (d == '.' && peek(2) == '.') { t = kInfty; n = 3; }
+      else if (d == '.') { t = kTwoDot; n = 2; }
+      else { t = kDot; }
+      return true;
+    case ':':
+      if (d == '=') { t = kAssign; n = 2; } else { t = kColon; }
+      return true;
+    case '<':
+      if (d == '=') { t = kLe; n = 2; }
+      else if (d == '>') { t = kNe; n = 2; }
+      else { t = kLt; }
+      return true;
+    case '>':
+      if (d == '=') { t = kGe; n = 2; } else { t = kGt; }
+      return true;
+    case '[':
+      if (d == ']') { t = kAlt; n = 2; } else { t = kLBrack; }
+      return true;
+    case '{':
+      if (d == '|') { t = kLQBrace; n = 2; } else { t = kLBrace; }
+      return true;
+    case '|':
+      if (d == '|') { t = kDBar; n = 2; }
+      else if (d == '}') { t = kRQBrace; n = 2; }
+      else { t = kMid; }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Property text lacks "#", "&", ";", "->", "..", ":=", "||" and a lone "|";
+// it adds "()" and "=>".
+bool Lexer::propertySymbol(int c, std::int32_t& t, std::size_t& n) {
+  const int d = peek(1);
+  n = 1;
+  switch (c) {
+    case '!': t = kSend; return true;
+    case '$': t = kCoerce; return true;
+    case '%': t = kMod; return true;
+    case ')': t = kRParen; return true;
+    case '*': t = kMul; return true;
+    case '+': t = kAdd; return true;
+    case ',': t = kComma; return true;
+    case '-': t = kSub; return true;
+    case '/': t = kDiv; return true;
+    case ':': t = kColon; return true;
+    case '?': t = kRcve; return true;
+    case ']': t = kRBrack; return true;
+    case '}': t = kRBrace; return true;
+    case '(':
+      if (d == ')') { t = kNext; n = 2; } else { t = kLParen; }
+      return true;
+    case '.':
+      if (d == '.' && peek(2) == '.') { t = kInfty; n = 3; } else { t = kDot; }
+      return true;
+    case '=':
+      if (d == '>') { t = kImp; n = 2; } else { t = kEq; }
+      return true;
+    case '<':
+      if (d == '=') { t = kLe; n = 2; }
+      else if (d == '>') { t = kNe; n = 2; }
+      else { t = kLt; }
+      return true;
+    case '>':
+      if (d == '=') { t = kGe; n = 2; } else { t = kGt; }
+      return true;
+    case '[':
+      if (d == ']') { t = kAlt; n = 2; } else { t = kLBrack; }
+      return true;
+    case '{':
+      if (d == '|') { t = kLQBrace; n = 2; } else { t = kLBrace; }
+      return true;
+    case '|':
+      if (d == '}') { t = kRQBrace; n = 2; return true; }
+      return false;
+    default:
+      return false;
+  }
+}
+
+// One step inside a block comment; comments nest.
+void Lexer::blockComment() {
+  const int c = peek(0);
+  if (c == '\n') {
+    newline();
+  } else if (c == '/' && peek(1) == '*') {
+    skip(2);
+    ++depth_;
+  } else if (c == '*' && peek(1) == '/') {
+    skip(2);
+    if (--depth_ == 0) mode_ = mode_ == LexMode::BlockComment ? LexMode::Source : LexMode::Property;
+  } else {
+    skip(1);
+  }
+}
+
+// The rest of a line comment, up to and with its line end.
+void Lexer::lineComment() {
+  for (;;) {
+    const char* from = buffer_.data() + pos_;
+    const std::size_t left = buffer_.size() - pos_;
+    if (const void* nl = std::memchr(from, '\n', left)) {
+      skip(static_cast<const char*>(nl) - from);
+      newline();
+      mode_ = mode_ == LexMode::LineComment ? LexMode::Source : LexMode::Property;
+      return;
+    }
+    skip(left);
+    if (peek(0) < 0) return;
+  }
+}
+
+void Lexer::badCharacter() {
+  phase_.err() << "Error: lexical error at line " << line_ + 1 << "." << column_ + 1
+               << ": Ignoring bad character " << buffer_[pos_] << "\n";
+  skip(1);
+}
+
+}  // namespace velc

@@ -1,0 +1,69 @@
+#include "syntax/reduce_rule.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "syntax/parse_tables.h"
+#include "syntax/terminals.h"
+
+namespace velc {
+
+namespace {
+
+template <std::size_t... Rule>
+constexpr std::array<DeferredAction, sizeof...(Rule)> makeShared(std::index_sequence<Rule...>) {
+  return {DeferredAction{static_cast<std::int32_t>(Rule), {}}...};
+}
+
+// The actions of the empty rules, one constant per rule (indexed by every
+// rule for simplicity; only the empty ones are handed out).
+constinit const std::array<DeferredAction, tables::kRuleCount> kShared =
+    makeShared(std::make_index_sequence<tables::kRuleCount>{});
+
+bool carriesItsValue(const StackValue& v) {
+  const TokenValue& value = v.token.value;
+  switch (valueKind(v.terminal)) {
+    case ValueKind::None: return std::holds_alternative<NoValue>(value);
+    case ValueKind::Position:
+    case ValueKind::PositionColumn1: return std::holds_alternative<PosValue>(value);
+    case ValueKind::Line: return std::holds_alternative<LineValue>(value);
+    case ValueKind::Ident: return std::holds_alternative<IdentValue>(value);
+    case ValueKind::Natural: return std::holds_alternative<NatValue>(value);
+    case ValueKind::Decimal: return std::holds_alternative<DecValue>(value);
+    case ValueKind::String: return std::holds_alternative<StringValue>(value);
+  }
+  return false;
+}
+
+bool matches(const StackValue& v, std::int16_t symbol) {
+  if (symbol < tables::kTerminalCount) {
+    return v.action == nullptr && v.terminal == symbol && carriesItsValue(v);
+  }
+  return v.action != nullptr && tables::kRuleLhs[v.action->rule] == symbol - tables::kTerminalCount;
+}
+
+}  // namespace
+
+const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& values,
+                                 ReducerContext& ctx) {
+  const std::size_t n = static_cast<std::size_t>(tables::kRuleLength[rule]);
+  if (n == 0) return &kShared[rule];
+  if (values.size() < n) throw std::logic_error("value stack underflow at rule " + std::to_string(rule));
+  const std::size_t base = values.size() - n;
+  const std::int16_t* rhs = tables::kRuleRhs + tables::kRuleRhsStart[rule];
+  auto* action = ctx.arena->make<DeferredAction>();
+  action->rule = rule;
+  action->rhs.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!matches(values[base + i], rhs[i])) {
+      throw std::logic_error("value stack does not match rule " + std::to_string(rule));
+    }
+    action->rhs.push_back(std::move(values[base + i]));
+  }
+  values.resize(base);
+  return action;
+}
+
+}  // namespace velc

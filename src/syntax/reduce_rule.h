@@ -1,0 +1,24 @@
+#pragma once
+// The rule reducer: at each reduction it takes the rule's right-hand side
+// off the value stack and records the rule's DeferredAction. It runs no
+// rule body and builds no node.
+#include <cstdint>
+#include <vector>
+
+#include "syntax/deferred_action.h"
+#include "syntax/reducer_context.h"
+
+namespace velc {
+
+// One value-stack entry: a shifted token, or a nonterminal's action (whose
+// token fields hold the positions 1 and 1, never read).
+using StackValue = RhsSymbol;
+
+// Pops the right-hand side of `rule` off `values` and gives its action,
+// allocated in the context's arena; an empty rule gives its shared
+// constant. Throws std::logic_error when the entries do not match the rule
+// (impossible with the generated tables).
+const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& values,
+                                 ReducerContext& ctx);
+
+}  // namespace velc

@@ -1,3 +1,9 @@
+#include <iostream>
+
 #include "driver/driver.h"
 
-int main(int argc, char** argv) { return velc::runDriver(argc, argv); }
+int main(int argc, char** argv) {
+  // Every write goes through the C++ streams, which flush where it matters.
+  std::ios::sync_with_stdio(false);
+  return velc::runDriver(argc, argv);
+}

@@ -1,24 +1,88 @@
 #include "driver/driver.h"
 
+#include <exception>
 #include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
+#include "driver/big_stack.h"
+#include "driver/command_line.h"
+#include "driver/fd_stream.h"
+#include "driver/phase_guard.h"
+#include "driver/pipeline.h"
+#include "driver/run_files.h"
 #include "syntax/parse_program.h"
 
 namespace velc {
 
-int runDriver(int, char**) {
-  Options options;
-  StreamCells streams{&std::cerr, &std::cout};
-  Arena arena;
-  ReducerContext ctx{&options, PhaseContext{&streams}, &arena, {}};
+namespace {
+
+// A failure to write out what the run produced must not look like success.
+int reportUnflushed() {
+  static constexpr char message[] = "unhandled exception: write error\n";
+  (void)!::write(2, message, sizeof message - 1);
+  return 1;
+}
+
+int endRun(StreamCells& streams, int status) {
+  streams.err->flush();
+  streams.out->flush();
+  if (!*streams.err || !*streams.out) return reportUnflushed();
+  return status;
+}
+
+// Parses the input held in memory and runs the phases; runs on the big
+// stack. Any failure other than the stop signal is reported under the name
+// of the step it came from.
+int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena) {
+  PhaseContext phase{&streams};
+  std::string_view step = "parse";
   try {
-    parseProgram(std::cin, ctx);
+    try {
+      MemoryInStream input(state.sourceText);
+      streams.in = &input;
+      state.checkSwitches = {true, true};
+      ReducerContext reducer{&options, phase, &arena, {}};
+      DeclList decls = parseProgram(input, reducer);
+      step = "driver";
+      PipelineContext ctx{&options, &streams, phase, &state, &arena};
+      return runPipeline(decls, ctx);
+    } catch (const Bye&) {
+      throw;
+    } catch (...) {
+      reportUnexpectedFailure(step, phase);
+    }
   } catch (const Bye&) {
-    streams.err->flush();
-    streams.out->flush();
     return 1;
   }
-  return 0;
+}
+
+}  // namespace
+
+int runDriver(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  Options options;
+  StreamCells streams{&std::cerr, &std::cout, &std::cin};
+  RunFiles files;
+  RunState state;
+  Arena arena;
+  int status = 1;
+  try {
+    if (readCommandLine(words, options, std::cout) == CommandLineEnd::HelpShown) {
+      return std::cout ? 0 : reportUnflushed();
+    }
+    openRunFiles(options, streams, files, state, std::cout);
+    readInput(files, state, std::cout);
+    status = runWithStack(stackSizeFor(state.sourceText.size()),
+                          [&] { return parseAndRun(options, streams, state, arena); });
+  } catch (const Bye&) {
+    status = 1;
+  } catch (...) {
+    *streams.err << "unexpected failure (driver), please report it\n";
+    status = 1;
+  }
+  return endRun(streams, status);
 }
 
 }  // namespace velc

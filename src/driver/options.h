@@ -34,6 +34,11 @@ struct Options {
   std::int32_t tags = 0;
   std::int32_t share = 1;     // "-share" 1, "-flat" 0
   std::string logic = "krov"; // "-krov", "-rovin"
+  // File names as the command line gave them, one trailing "/" dropped;
+  // empty means the standard stream.
+  std::string inFile;
+  std::string outFile;
+  std::string errFile;       // "-o"
 };
 
 }  // namespace velc

@@ -1,5 +1,6 @@
 #pragma once
 // The stop signal and the stream cells that every phase is handed.
+#include <istream>
 #include <ostream>
 
 namespace velc {
@@ -13,6 +14,7 @@ struct Bye {};
 struct StreamCells {
   std::ostream* err = nullptr;
   std::ostream* out = nullptr;
+  std::istream* in = nullptr;
 };
 
 struct PhaseContext {

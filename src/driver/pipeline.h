@@ -1,0 +1,24 @@
+#pragma once
+// What the run does with the parsed program: the checks, the
+// initialisation check, then by output mode the end of the run, the source
+// printer or the compilation phases.
+#include "driver/options.h"
+#include "driver/phase_context.h"
+#include "driver/run_state.h"
+#include "syntax/arena.h"
+#include "syntax/tree/decl.h"
+
+namespace velc {
+
+struct PipelineContext {
+  Options* options = nullptr;
+  StreamCells* streams = nullptr;
+  PhaseContext phase;
+  RunState* state = nullptr;
+  Arena* arena = nullptr;
+};
+
+// Returns the exit status of a run that was not stopped: 0.
+int runPipeline(const DeclList& decls, PipelineContext& ctx);
+
+}  // namespace velc

@@ -8,8 +8,9 @@ namespace velc {
 
 // patternPrimary (rules 189 to 194).
 Exp* forcePatternAtom(const DeferredAction& a, ReducerContext& ctx);
-// pattern (rules 195 to 198): a sign folds into the literal.
-Exp* forcePattern(const DeferredAction& a, ReducerContext& ctx);
+// pattern (rules 195 to 198): a sign folds into the literal. (Named apart
+// from forcePattern, the property patterns of force_property.h.)
+Exp* forcePatternExp(const DeferredAction& a, ReducerContext& ctx);
 // patternList (rules 199, 200), in source order, never empty.
 ExpList forceLhsList(const DeferredAction& a, ReducerContext& ctx);
 

@@ -27,7 +27,7 @@ Exp* forcePatternAtom(const DeferredAction& a, ReducerContext& ctx) {
       e = makeIdentExp(*ctx.arena, cur->ident(0).name);
       break;
     default:  // 194: "(" pattern ")"
-      e = makeParenExp(*ctx.arena, forcePattern(cur->sub(1), ctx));
+      e = makeParenExp(*ctx.arena, forcePatternExp(cur->sub(1), ctx));
       break;
   }
   for (auto it = selections.rbegin(); it != selections.rend(); ++it) {
@@ -40,7 +40,7 @@ Exp* forcePatternAtom(const DeferredAction& a, ReducerContext& ctx) {
   return e;
 }
 
-Exp* forcePattern(const DeferredAction& a, ReducerContext& ctx) {
+Exp* forcePatternExp(const DeferredAction& a, ReducerContext& ctx) {
   switch (a.rule) {
     case 196:  // "-" NAT; the literal is at most 2^31 - 1, so -n fits
       return makeIntExp(*ctx.arena, -a.natural(1));
@@ -58,7 +58,7 @@ ExpList forceLhsList(const DeferredAction& a, ReducerContext& ctx) {
   ExpList patterns;
   const DeferredAction* cur = &a;
   while (true) {
-    patterns.push_back(forcePattern(cur->sub(0), ctx));
+    patterns.push_back(forcePatternExp(cur->sub(0), ctx));
     if (cur->rhs.size() < 3) return patterns;
     cur = &cur->sub(2);
   }

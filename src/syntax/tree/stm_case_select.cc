@@ -30,7 +30,7 @@ Stm* caseStmRule(const DeferredAction& a, ReducerContext& ctx,
   const DeferredAction* cur = &a.sub(3);
   while (true) {
     const DeferredAction& b = cur->sub(0);
-    Exp* pattern = forcePattern(b.sub(0), ctx);
+    Exp* pattern = forcePatternExp(b.sub(0), ctx);
     Stm* statement = forceSub(b.sub(2), ctx);
     branches.push_back(CaseBranch{statement, b.loc(1), pattern, 1});
     if (cur->rhs.size() < 3) break;

@@ -1,0 +1,31 @@
+#pragma once
+// Expressions (also patterns and the sizes and bounds inside types) and
+// types written back as Velmor text, fragment by fragment.
+//
+// After the checks the printer writes binary and conditional expressions
+// bare and adds parentheses only where the tree's grouping would otherwise
+// read back differently (the checks look through the source's own
+// parentheses); a parse-only run encloses every binary and conditional
+// expression instead. With the detail switch, the typed forms carry "::"
+// and their type.
+#include <string>
+
+#include "driver/options.h"
+#include "print/print_context.h"
+#include "syntax/tree/exp.h"
+#include "syntax/tree/type_exp.h"
+
+namespace velc {
+
+void printExp(const PrintContext& ctx, const Exp& exp);
+void printType(const PrintContext& ctx, const TypeExp& type);
+
+// The expression where the grammar wants a primary (the condition of a
+// value probe): in parentheses unless it already reads as one.
+void printPrimaryExp(const PrintContext& ctx, const Exp& exp);
+
+// The same texts as strings, for messages built before they are written.
+std::string expText(const Exp& exp, const Options* options = nullptr);
+std::string typeText(const TypeExp& type, const Options* options = nullptr);
+
+}  // namespace velc

@@ -1,0 +1,28 @@
+#pragma once
+// The settings shared by the source printers: where the text goes and the
+// three option cells that shape it. The cells are read at every node, so a
+// printer always sees the driver's current settings.
+#include <ostream>
+
+#include "driver/options.h"
+
+namespace velc {
+
+struct PrintContext {
+  std::ostream* out = nullptr;
+  const Options* options = nullptr;  // absent: plain, untyped, checked form
+
+  PrintContext(std::ostream& stream, const Options* opts = nullptr)
+      : out(&stream), options(opts) {}
+
+  std::ostream& stream() const { return *out; }
+  // "-Fd", "-Gd": "::" and the type after the typed forms.
+  bool detail() const { return options && options->detail != 0; }
+  // After the checks ("-c"), binary and conditional expressions print bare;
+  // a parse-only run ("-p") encloses each one in parentheses.
+  bool bare() const { return !options || options->check != 0; }
+  // "-strip": tag statements print nothing.
+  bool strip() const { return options && options->strip != 0; }
+};
+
+}  // namespace velc

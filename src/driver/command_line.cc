@@ -12,7 +12,7 @@ namespace {
 // Reports the word and echoes the words after it, then stops the run.
 [[noreturn]] void badCommandLine(const std::vector<std::string>& words, std::size_t bad,
                                  std::ostream& out) {
-  out << "velc: bad command line, skipping " << words[bad] << " ...";
+  out << "velc: bad command line, skipping " << words[bad] << " ... ";
   for (std::size_t i = bad + 1; i < words.size(); ++i) out << ' ' << words[i];
   out << '\n';
   printUsage(out);

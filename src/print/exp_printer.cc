@@ -245,6 +245,12 @@ class ExpPrinter {
     if (!bare_) text(")");
   }
   void visitNode(const ParenExp& p) {
+    // A parse-only run already encloses binary and conditional
+    // expressions; the source's parentheses around one are not doubled.
+    if (!bare_ && p.inner && (p.inner->is<BinopExp>() || p.inner->is<CondExp>())) {
+      exp(p.inner);
+      return;
+    }
     text("(");
     exp(p.inner);
     text(")");

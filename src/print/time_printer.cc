@@ -1,0 +1,60 @@
+#include "print/time_printer.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+namespace velc {
+
+void printRealValue(std::ostream& os, double value) {
+  char buf[512];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value,
+                                 std::chars_format::fixed);
+  if (ec != std::errc()) {
+    os << "?";
+    return;
+  }
+  os.write(buf, end - buf);
+  // A whole number too large for a natural literal reads back only as a
+  // decimal literal.
+  if (std::isfinite(value) && value == std::floor(value) &&
+      std::fabs(value) > 2147483647.0)
+    os << ".0";
+}
+
+void printInterval(std::ostream& os, const TimeBound& left,
+                   const TimeBound& right) {
+  if (const auto* c = std::get_if<Closed>(&left.node)) {
+    os << '[';
+    printRealValue(os, c->value);
+  } else if (const auto* o = std::get_if<Open>(&left.node)) {
+    os << ']';
+    printRealValue(os, o->value);
+  } else {
+    throw std::logic_error("printInterval");
+  }
+  os << ',';
+  if (const auto* c = std::get_if<Closed>(&right.node)) {
+    printRealValue(os, c->value);
+    os << ']';
+  } else if (const auto* o = std::get_if<Open>(&right.node)) {
+    printRealValue(os, o->value);
+    os << '[';
+  } else {
+    os << "...[";
+  }
+}
+
+void printInterval(std::ostream& os, const TimeInterval& interval) {
+  printInterval(os, interval.left, interval.right);
+}
+
+void printDuration(std::ostream& os, const Duration& duration) {
+  if (const auto* c = std::get_if<Closed>(&duration.node))
+    printRealValue(os, c->value);
+  else
+    os << '?';
+}
+
+}  // namespace velc

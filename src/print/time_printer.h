@@ -1,0 +1,22 @@
+#pragma once
+// Time bounds of wait statements, local ports and timed properties.
+#include <ostream>
+
+#include "syntax/tree/time_bound.h"
+
+namespace velc {
+
+// Plain decimal notation, never an exponent: whole numbers without a point,
+// anything else as the shortest decimal that reads back to the same double.
+void printRealValue(std::ostream& os, double value);
+
+// "[" or "]", the left value, ",", then "...[" or the right value and "]"
+// or "[". An unbounded left bound has no source form: std::logic_error.
+void printInterval(std::ostream& os, const TimeBound& left,
+                   const TimeBound& right);
+void printInterval(std::ostream& os, const TimeInterval& interval);
+
+// The value of a "for" or "lasting" clause; "?" when it is not closed.
+void printDuration(std::ostream& os, const Duration& duration);
+
+}  // namespace velc

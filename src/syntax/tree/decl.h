@@ -102,6 +102,11 @@ struct Decl {
   std::variant<AssertDecl, PropertyDecl, MainDecl, ComponentDecl, ProcessDecl,
                ExternDecl, FunctionDecl, ConstDecl, ChannelDecl, TypeDecl>
       node;
+
+  template <class T>
+  bool is() const { return std::holds_alternative<T>(node); }
+  template <class T>
+  const T* as() const { return std::get_if<T>(&node); }
 };
 
 // The declarations of one input in source order; a MainDecl closes a section.

@@ -115,6 +115,11 @@ struct ParComp {
 
 struct Composition {
   std::variant<InstanceComp, ParComp> node;
+
+  template <class T>
+  bool is() const { return std::holds_alternative<T>(node); }
+  template <class T>
+  const T* as() const { return std::get_if<T>(&node); }
 };
 
 }  // namespace velc

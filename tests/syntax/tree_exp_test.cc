@@ -299,7 +299,6 @@ class ParsedTree : public ::testing::Test {
       ADD_FAILURE() << text << ": " << run.errors();
       return nullptr;
     }
-    if (run.decls.empty()) return nullptr;
     return run.decl<ConstDecl>(0).value;
   }
 
@@ -313,19 +312,12 @@ class ParsedTree : public ::testing::Test {
       ADD_FAILURE() << text << ": " << run.errors();
       return nullptr;
     }
-    if (run.decls.empty()) return nullptr;
     return run.decl<TypeDecl>(0).type;
   }
 
   std::string typeShape(const std::string& text) {
     const TypeExp* t = type(text);
     return t ? show(t) : "<none>";
-  }
-
-  void SetUp() override {
-    // Until the parser is in, parseProgram builds no declaration at all.
-    if (run.parse("const c : int is 1\n") && run.decls.empty())
-      GTEST_SKIP() << "parser not built yet";
   }
 };
 

@@ -150,13 +150,6 @@ class Reader {
     g_.terminalPrecedence.resize(g_.terminals.size());
     if (g_.endTerminal < 0) fail("no %end terminal");
     g_.startNonterminal = g_.rules[0].lhs;
-    for (const auto& r : g_.rules) {
-      for (Symbol s : r.rhs) {
-        if (!g_.isTerminal(s) && g_.nonterminalOf(s) == g_.startNonterminal) {
-          fail("the start symbol occurs in a right-hand side (rule " + std::to_string(r.number) + ")");
-        }
-      }
-    }
     for (size_t n = 0; n < g_.nonterminals.size(); ++n) {
       if (g_.nonterminals[n] != "-" && !seenLhs_.count(static_cast<int>(n))) {
         fail("nonterminal '" + g_.nonterminals[n] + "' has no rule");

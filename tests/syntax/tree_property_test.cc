@@ -471,11 +471,11 @@ TEST(PropertyDeclTree, StripDropsPropertiesAndAsserts) {
   NEED_PARSER();
   const char* source =
       "property A is deadlockfree\n"
-      "process X is states s\n"
       "assert A\n"
+      "process X is states s\n"
       "property B is ltl a\n"
-      "process Y is states t\n"
-      "assert B - true \"ok\"\n";
+      "assert B - true \"ok\"\n"
+      "process Y is states t\n";
   TreeRun kept;
   ASSERT_TRUE(kept.parse(source)) << kept.errors();
   EXPECT_EQ(kept.decls.size(), 6u);

@@ -1,0 +1,83 @@
+#pragma once
+// The state the checks share for the whole run: made once by the driver
+// at start-up and handed to every check.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check_error.h"
+#include "check/diagnostics.h"
+#include "check/env.h"
+#include "driver/options.h"
+#include "driver/phase_context.h"
+#include "syntax/arena.h"
+#include "syntax/tree/decl.h"
+#include "syntax/tree/type_exp.h"
+
+namespace velc {
+
+// The abandon signal of the checks (TYPE): raised after an error has been
+// reported; the handler around the unit being checked keeps it as written.
+struct TypeAbandon {};
+
+// Raised by the constant evaluator for an expression without a
+// compile-time value.
+struct Undef {};
+
+// Where the statements and expressions under check stand.
+enum class InitMode : std::int32_t {
+  Normal = 0,
+  ProcessInit = 1,
+  ComponentInit = 2,
+  InstanceArg = 3,
+};
+
+// The tags met so far in one process's statements.
+struct TagScope {
+  std::vector<std::string> tags;
+  std::string process;
+};
+
+struct CheckState {
+  CheckState(const Options& options, PhaseContext phase, Arena& arena)
+      : options(&options), phase(phase), arena(&arena),
+        print{phase.streams, &options} {}
+
+  const Options* options;
+  PhaseContext phase;
+  Arena* arena;
+  PrintEnv print;
+
+  Env global;
+  std::int32_t errorCount = 0;
+  std::int32_t warningCount = 0;
+
+  std::vector<std::string> mainNames;     // accepted mains, oldest first
+  std::vector<const Decl*> checkedDecls;  // as checked or as written, oldest first
+  const TypeExp* returnType = boolTy();   // of the function under check
+  InitMode initMode = InitMode::Normal;
+  std::vector<TagScope> tagScopes;        // latest last
+
+  // Reading a shared variable sets sharedReadFlag to 1 while the switch is 0.
+  std::int32_t sharedReadSwitch = 0;
+  std::int32_t sharedReadFlag = 0;
+
+  // The byte-wise greatest parameter or variable name declared so far.
+  std::string greatestVarName;
+};
+
+// Counts the error, prints it with severity "Error" and abandons the
+// current unit with TypeAbandon.
+[[noreturn]] void reportError(CheckState& state, const CheckError& error,
+                              std::string_view context, Location location);
+
+// Prints a warning; nothing is abandoned and no counter changes.
+void printWarning(CheckState& state, const CheckError& error,
+                  std::string_view context, Location location);
+
+// For impossible shapes: "unexpected case in NAME, please report it", then
+// the run stops.
+[[noreturn]] void unexpectedCase(CheckState& state, std::string_view name);
+
+}  // namespace velc

@@ -1,0 +1,324 @@
+#include "check/const_eval.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "check/type_relations.h"
+
+namespace velc {
+
+namespace {
+
+const Exp* strip(const Exp* e) {
+  while (const auto* p = e->as<ParenExp>()) e = p->inner;
+  return e;
+}
+
+bool inType(std::int64_t v, const TypeExp* t) {
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    return false;
+  if (t->is<NatTy>()) return v >= 0;
+  if (const auto* i = t->as<IntervalTy>()) {
+    auto lo = literalValue(i->low);
+    auto hi = literalValue(i->high);
+    if (lo && v < *lo) return false;
+    if (hi && v > *hi) return false;
+  }
+  return true;
+}
+
+// Floor division and a remainder with the sign of the divisor, so that
+// a = (a / b) * b + a % b.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+std::int64_t floorMod(std::int64_t a, std::int64_t b) {
+  std::int64_t r = a % b;
+  if (r != 0 && ((r < 0) != (b < 0))) r += b;
+  return r;
+}
+
+class Evaluator {
+ public:
+  Evaluator(CheckState& s, Location loc) : s_(s), loc_(loc), arena_(*s.arena) {}
+
+  Exp* eval(Exp* e) {
+    while (auto* p = e->as<ParenExp>()) e = p->inner;
+    if (e->is<IntExp>() || e->is<BoolExp>() || e->is<AnyExp>()) return e;
+    if (auto* id = e->as<IdentExp>()) return ident(e, *id);
+    if (auto* c = e->as<ConstrExp>()) {
+      requireConstructor(c->constructor);
+      return construct(c->constructor, eval(c->arg), c->type.type);
+    }
+    if (auto* c = e->as<CallExp>()) return call(*c);
+    if (auto* a = e->as<ArrayExp>()) {
+      Exp* v = makeArrayExp(arena_, evalAll(a->elements));
+      v->typeSlot()->type = a->type.type;
+      return v;
+    }
+    if (auto* q = e->as<QueueExp>()) {
+      if (q->elements.empty()) return e;
+      return queueValue(evalAll(q->elements), q->type.type);
+    }
+    if (auto* r = e->as<RecordExp>()) {
+      std::vector<FieldValue> fields;
+      fields.reserve(r->fields.size());
+      for (FieldValue& f : r->fields) fields.push_back(FieldValue{f.name, eval(f.value)});
+      Exp* v = makeRecordExp(arena_, std::move(fields));
+      v->typeSlot()->type = r->type.type;
+      return v;
+    }
+    if (auto* f = e->as<FieldExp>()) {
+      auto* r = eval(f->record)->as<RecordExp>();
+      if (r)
+        for (FieldValue& fv : r->fields)
+          if (fv.name == f->field) return fv.value;
+      unexpectedCase(s_, "evalConstExp");
+    }
+    if (auto* x = e->as<IndexExp>()) {
+      auto* a = eval(x->array)->as<ArrayExp>();
+      auto* i = eval(x->index)->as<IntExp>();
+      if (!a || !i) unexpectedCase(s_, "evalConstExp");
+      if (i->value < 0 || static_cast<std::size_t>(i->value) >= a->elements.size()) outOfRange();
+      return a->elements[static_cast<std::size_t>(i->value)];
+    }
+    if (auto* c = e->as<CondExp>()) return boolean(eval(c->cond)) ? eval(c->ifTrue) : eval(c->ifFalse);
+    if (auto* u = e->as<UnopExp>()) return unop(*u);
+    if (auto* b = e->as<QueueBinopExp>()) return queueBinop(*b);
+    if (e->is<BinopExp>()) return binopChain(e);
+    throw Undef{};  // RefExp
+  }
+
+ private:
+  [[noreturn]] void outOfRange() {
+    reportError(s_, err::constOutOfRange(), "constant expression", loc_);
+  }
+
+  ExpList evalAll(const ExpList& es) {
+    ExpList vs;
+    vs.reserve(es.size());
+    for (Exp* e : es) vs.push_back(eval(e));
+    return vs;
+  }
+
+  Exp* ident(Exp* e, const IdentExp& id) {
+    const Binding* b = lookupEnv(s_.global, envKey(ns::value, id.name));
+    if (const auto* c = b ? std::get_if<ConstBinding>(b) : nullptr) return c->value;
+    if (const auto* k = b ? std::get_if<ConstructorBinding>(b) : nullptr)
+      if (!k->argument) return e;
+    throw Undef{};
+  }
+
+  void requireConstructor(const std::string& name) {
+    const auto* k = lookupAs<ConstructorBinding>(s_.global, envKey(ns::value, name));
+    if (!k || !k->argument) throw Undef{};
+  }
+
+  Exp* construct(const std::string& name, Exp* value, const TypeExp* type) {
+    Exp* v = makeConstrExp(arena_, name, value);
+    v->typeSlot()->type = type;
+    return v;
+  }
+
+  // Only a constructor applied to one value has a value; every other call
+  // is left to run time.
+  Exp* call(CallExp& c) {
+    const auto* callee = c.callee ? c.callee->as<IdentExp>() : nullptr;
+    if (!callee || c.args.size() != 1) throw Undef{};
+    requireConstructor(callee->name);
+    return construct(callee->name, eval(c.args[0]), callee->info.type);
+  }
+
+  Exp* integer(std::int64_t v, const TypeExp* type) {
+    if (!inType(v, type)) outOfRange();
+    Exp* r = makeIntExp(arena_, static_cast<std::int32_t>(v));
+    r->typeSlot()->type = type;
+    return r;
+  }
+
+  std::int64_t intOf(Exp* v) {
+    const auto* i = v->as<IntExp>();
+    if (!i) unexpectedCase(s_, "evalConstExp");
+    return i->value;
+  }
+
+  bool boolean(Exp* v) {
+    const auto* b = v->as<BoolExp>();
+    if (!b) unexpectedCase(s_, "evalConstExp");
+    return b->value;
+  }
+
+  QueueExp& queueOf(Exp* v) {
+    auto* q = v->as<QueueExp>();
+    if (!q) unexpectedCase(s_, "evalConstExp");
+    return *q;
+  }
+
+  Exp* queueValue(ExpList elements, const TypeExp* type) {
+    Exp* q = makeQueueExp(arena_, std::move(elements));
+    q->typeSlot()->type = type;
+    return q;
+  }
+
+  std::int64_t capacity(const TypeExp* t) {
+    const auto* q = t->as<QueueTy>();
+    auto n = q ? literalValue(q->size) : std::nullopt;
+    if (!n) unexpectedCase(s_, "evalConstExp");
+    return *n;
+  }
+
+  Exp* unop(UnopExp& u) {
+    Exp* v = eval(u.operand);
+    switch (u.op.code) {
+      case UnopCode::Neg: return integer(-intOf(v), u.type.type);
+      case UnopCode::Plus: return v;
+      case UnopCode::Coerce: return integer(intOf(v), u.type.type);
+      case UnopCode::Not: return boolExp(!boolean(v));
+      case UnopCode::Assert: return v;
+      case UnopCode::Full:
+        return boolExp(static_cast<std::int64_t>(queueOf(v).elements.size()) >=
+                       capacity(u.type.type));
+      case UnopCode::Empty: return boolExp(queueOf(v).elements.empty());
+      case UnopCode::First: {
+        QueueExp& q = queueOf(v);
+        if (q.elements.empty())
+          reportError(s_, err::constQueueUnderflow(), "constant expression", loc_);
+        return q.elements.back();
+      }
+      case UnopCode::Dequeue: {
+        QueueExp& q = queueOf(v);
+        if (q.elements.empty())
+          reportError(s_, err::constQueueUnderflow(), "constant expression", loc_);
+        return queueValue(ExpList(q.elements.begin(), q.elements.end() - 1), u.type.type);
+      }
+      case UnopCode::Length: {
+        std::int64_t n = capacity(u.type.type);
+        std::int32_t hi = n > std::numeric_limits<std::int32_t>::min()
+                              ? static_cast<std::int32_t>(n - 1)
+                              : static_cast<std::int32_t>(n);
+        Exp* r = makeIntExp(arena_, static_cast<std::int32_t>(queueOf(v).elements.size()));
+        r->typeSlot()->type = makeLiteralInterval(arena_, 0, hi);
+        return r;
+      }
+    }
+    unexpectedCase(s_, "evalConstExp");
+  }
+
+  Exp* queueBinop(QueueBinopExp& b) {
+    QueueExp& q = queueOf(eval(b.first));
+    Exp* v = eval(b.second);
+    if (static_cast<std::int64_t>(q.elements.size()) >= capacity(b.type.type))
+      reportError(s_, err::constQueueOverflow(), "constant expression", loc_);
+    ExpList elements;
+    elements.reserve(q.elements.size() + 1);
+    if (b.op == QueueOp::Enqueue) elements.push_back(v);
+    elements.insert(elements.end(), q.elements.begin(), q.elements.end());
+    if (b.op == QueueOp::Append) elements.push_back(v);
+    return queueValue(std::move(elements), b.type.type);
+  }
+
+  Exp* binopChain(Exp* top) {
+    std::vector<BinopExp*> spine;
+    Exp* cur = top;
+    for (;;) {
+      if (auto* p = cur->as<ParenExp>()) {
+        cur = p->inner;
+      } else if (auto* b = cur->as<BinopExp>()) {
+        spine.push_back(b);
+        cur = b->left;
+      } else {
+        break;
+      }
+    }
+    Exp* v = eval(cur);
+    for (std::size_t i = spine.size(); i-- > 0;) v = binop(*spine[i], v, eval(spine[i]->right));
+    return v;
+  }
+
+  Exp* binop(BinopExp& b, Exp* l, Exp* r) {
+    if (b.op == Binop::Eq) return boolExp(equalValues(l, r));
+    if (b.op == Binop::Ne) return boolExp(!equalValues(l, r));
+    if (b.op == Binop::And) return boolExp(boolean(l) && boolean(r));
+    if (b.op == Binop::Or) return boolExp(boolean(l) || boolean(r));
+    std::int64_t x = intOf(l);
+    std::int64_t y = intOf(r);
+    switch (b.op) {
+      case Binop::Add: return integer(x + y, b.type.type);
+      case Binop::Sub: return integer(x - y, b.type.type);
+      case Binop::Mul: return integer(x * y, b.type.type);
+      case Binop::Div:
+        if (y == 0) outOfRange();
+        return integer(floorDiv(x, y), b.type.type);
+      case Binop::Mod:
+        if (y == 0) outOfRange();
+        return integer(floorMod(x, y), b.type.type);
+      case Binop::Lt: return boolExp(x < y);
+      case Binop::Le: return boolExp(x <= y);
+      case Binop::Gt: return boolExp(x > y);
+      case Binop::Ge: return boolExp(x >= y);
+      default: break;
+    }
+    unexpectedCase(s_, "evalConstExp");
+  }
+
+  CheckState& s_;
+  Location loc_;
+  Arena& arena_;
+};
+
+bool equalLists(const ExpList& a, const ExpList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!equalValues(a[i], b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool equalValues(const Exp* a, const Exp* b) {
+  a = strip(a);
+  b = strip(b);
+  if (const auto* x = a->as<IntExp>()) {
+    const auto* y = b->as<IntExp>();
+    return y && x->value == y->value;
+  }
+  if (const auto* x = a->as<BoolExp>()) {
+    const auto* y = b->as<BoolExp>();
+    return y && x->value == y->value;
+  }
+  if (const auto* x = a->as<IdentExp>()) {
+    const auto* y = b->as<IdentExp>();
+    return y && x->name == y->name;
+  }
+  if (const auto* x = a->as<ConstrExp>()) {
+    const auto* y = b->as<ConstrExp>();
+    return y && x->constructor == y->constructor && equalValues(x->arg, y->arg);
+  }
+  if (const auto* x = a->as<RecordExp>()) {
+    const auto* y = b->as<RecordExp>();
+    if (!y || x->fields.size() != y->fields.size()) return false;
+    for (std::size_t i = 0; i < x->fields.size(); ++i)
+      if (x->fields[i].name != y->fields[i].name ||
+          !equalValues(x->fields[i].value, y->fields[i].value))
+        return false;
+    return true;
+  }
+  if (const auto* x = a->as<ArrayExp>()) {
+    const auto* y = b->as<ArrayExp>();
+    return y && equalLists(x->elements, y->elements);
+  }
+  if (const auto* x = a->as<QueueExp>()) {
+    const auto* y = b->as<QueueExp>();
+    return y && equalLists(x->elements, y->elements);
+  }
+  return false;
+}
+
+Exp* evalConstExp(Exp* e, CheckState& state, Location location) {
+  return Evaluator(state, location).eval(e);
+}
+
+}  // namespace velc

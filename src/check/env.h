@@ -1,0 +1,102 @@
+#pragma once
+// The checker's symbol table: names under a one-letter namespace ("v%" values,
+// "t%" types and channels, "p%" ports, "c%" processes and components, "s%"
+// states, "b%" properties) mapped to what they denote.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "syntax/tree/decl_items.h"
+
+namespace velc {
+
+struct Exp;
+struct TypeExp;
+
+struct PropertyBinding {};
+struct StateBinding {};
+
+struct ExternBinding {
+  std::vector<const TypeExp*> params;
+  const TypeExp* result = nullptr;
+  std::string externalName;
+};
+
+struct FunctionBinding {
+  std::vector<const TypeExp*> params;  // one per parameter name
+  const TypeExp* result = nullptr;
+};
+
+struct PortBinding {
+  std::vector<PortMode> modes;
+  ChannelProfile profile;  // checked types; empty for a sync port
+};
+
+struct VarBinding {
+  // Nonzero for declared variables (as opposed to parameters); exempts a
+  // component's own variables from the read-right check of its init.
+  std::uint32_t attribute = 0;
+  // Absent for a by-value name; the access rights of a by-reference one.
+  std::optional<std::vector<ParamAttr>> sharing;
+  const TypeExp* type = nullptr;
+};
+
+struct ProcessBinding {
+  std::vector<PortBinding> ports;  // one per header port name, in order
+  std::vector<VarBinding> params;  // one per parameter name, in order
+};
+
+struct ConstructorBinding {
+  const TypeExp* argument = nullptr;  // nullptr for a constructor without one
+  const TypeExp* unionType = nullptr;
+};
+
+struct TypeBinding {
+  const TypeExp* type = nullptr;
+};
+
+struct ChannelBinding {
+  ChannelProfile profile;
+};
+
+struct ConstBinding {
+  const TypeExp* type = nullptr;
+  Exp* value = nullptr;  // the evaluated literal
+};
+
+using Binding =
+    std::variant<PropertyBinding, StateBinding, ExternBinding, FunctionBinding,
+                 ProcessBinding, ConstructorBinding, TypeBinding,
+                 ChannelBinding, PortBinding, VarBinding, ConstBinding>;
+
+// std::string compares its bytes as unsigned chars, a proper prefix first:
+// exactly the key order the table needs. Updated in place.
+using Env = std::map<std::string, Binding, std::less<>>;
+
+// Namespace letters of the keys.
+namespace ns {
+inline constexpr char value = 'v';
+inline constexpr char type = 't';
+inline constexpr char port = 'p';
+inline constexpr char process = 'c';
+inline constexpr char state = 's';
+inline constexpr char property = 'b';
+}  // namespace ns
+
+std::string envKey(char space, std::string_view name);
+
+// Binds key, replacing an earlier binding of the same key.
+void insertEnv(Env& env, std::string key, Binding binding);
+const Binding* lookupEnv(const Env& env, std::string_view key);
+
+template <class T>
+const T* lookupAs(const Env& env, std::string_view key) {
+  const Binding* b = lookupEnv(env, key);
+  return b ? std::get_if<T>(b) : nullptr;
+}
+
+}  // namespace velc

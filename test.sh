@@ -2,6 +2,7 @@
 # Builds velc with its tests and runs every test.
 #   ./test.sh             regular build in build-test/
 #   ./test.sh --sanitize  AddressSanitizer and UndefinedBehaviorSanitizer build in build-asan/
+# VELC_BUILD_DIR names another build directory.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -11,6 +12,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   dir=build-asan
   flags=(-DCMAKE_BUILD_TYPE=Debug -DVELC_SANITIZE=ON)
 fi
+dir=${VELC_BUILD_DIR:-$dir}
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"

@@ -210,14 +210,6 @@ std::string show(const Property* p) { return std::visit(ShowProperty{}, p->node)
 
 // ---- Formulas parsed from source text.
 
-// Until the parser is in, parseProgram builds no declaration at all.
-bool parserIn() {
-  TreeRun run;
-  run.parse("property P is deadlockfree");
-  return !run.decls.empty();
-}
-#define NEED_PARSER() \
-  if (!parserIn()) GTEST_SKIP() << "parser not built yet"
 
 struct FormulaCase {
   const char* formula;  // the text after "property P is"
@@ -235,7 +227,6 @@ std::string formulaTree(const std::string& formula) {
 }
 
 TEST_P(PropertyTree, BuildsTheWrittenTree) {
-  NEED_PARSER();
   EXPECT_EQ(formulaTree(GetParam().formula), GetParam().tree) << GetParam().formula;
 }
 
@@ -442,7 +433,6 @@ INSTANTIATE_TEST_SUITE_P(
 #undef S
 
 TEST(PropertyDeclTree, KeepsPositionsAndSourceOrder) {
-  NEED_PARSER();
   TreeRun run;
   ASSERT_TRUE(
       run.parse("property A is deadlockfree\n"
@@ -468,7 +458,6 @@ TEST(PropertyDeclTree, KeepsPositionsAndSourceOrder) {
 }
 
 TEST(PropertyDeclTree, StripDropsPropertiesAndAsserts) {
-  NEED_PARSER();
   const char* source =
       "property A is deadlockfree\n"
       "assert A\n"
@@ -494,7 +483,6 @@ TEST(PropertyDeclTree, StripDropsPropertiesAndAsserts) {
 }
 
 TEST(TimeBoundValues, DecimalsAndNaturalsKeepTheirExactValues) {
-  NEED_PARSER();
   TreeRun run;
   ASSERT_TRUE(run.parse("property P is present c/state p within [0.1, 2147483647]\n"))
       << run.errors();

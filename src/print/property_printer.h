@@ -1,0 +1,23 @@
+#pragma once
+// Property formulas, LTL formulas, patterns and observables written back as
+// Velmor property text. Parentheses are added only where a formula built by
+// the checks would otherwise read back with another grouping.
+#include <string>
+
+#include "print/print_context.h"
+#include "syntax/tree/property.h"
+
+namespace velc {
+
+void printProperty(const PrintContext& ctx, const Property& property);
+void printObservable(const PrintContext& ctx, const Probe& probe);
+
+// The access path: the root, "/", then each instance number and "/".
+void printAccessPath(const PrintContext& ctx, const AccessPath& path);
+
+std::string propertyText(const Property& property,
+                         const Options* options = nullptr);
+std::string observableText(const Probe& probe,
+                           const Options* options = nullptr);
+
+}  // namespace velc

@@ -27,22 +27,38 @@ struct Frame {
 Property* joined(std::int32_t rule, Property* left, Property* right,
                  ReducerContext& ctx) {
   switch (rule) {
-    case 294: case 285: return make(ctx, Property{AndProperty{left, right}});
-    case 295: case 286: return make(ctx, Property{OrProperty{left, right}});
-    case 296: case 287: return make(ctx, Property{ImpliesProperty{left, right}});
-    case 288: return make(ctx, Property{UntilProperty{left, right}});
-    default: return make(ctx, Property{ReleaseProperty{left, right}});  // 289
+    case 294:
+    case 285:
+      return make(ctx, Property{AndProperty{left, right}});
+    case 295:
+    case 286:
+      return make(ctx, Property{OrProperty{left, right}});
+    case 296:
+    case 287:
+      return make(ctx, Property{ImpliesProperty{left, right}});
+    case 288:
+      return make(ctx, Property{UntilProperty{left, right}});
+    default:
+      return make(ctx, Property{ReleaseProperty{left, right}});  // 289
   }
 }
 
 Property* wrapped(std::int32_t rule, Property* inner, ReducerContext& ctx) {
   switch (rule) {
-    case 291: case 277: return make(ctx, Property{NotProperty{inner}});
-    case 292: case 283: return make(ctx, Property{ParenProperty{inner}});
-    case 297: return make(ctx, Property{LtlProperty{inner}});
-    case 278: return make(ctx, Property{GloballyProperty{inner}});   // "[]"
-    case 279: return make(ctx, Property{EventuallyProperty{inner}}); // "<>"
-    default: return make(ctx, Property{NextProperty{inner}});        // "()" 280
+    case 291:
+    case 277:
+      return make(ctx, Property{NotProperty{inner}});
+    case 292:
+    case 283:
+      return make(ctx, Property{ParenProperty{inner}});
+    case 297:
+      return make(ctx, Property{LtlProperty{inner}});
+    case 278:
+      return make(ctx, Property{GloballyProperty{inner}});  // "[]"
+    case 279:
+      return make(ctx, Property{EventuallyProperty{inner}});  // "<>"
+    default:
+      return make(ctx, Property{NextProperty{inner}});  // "()" 280
   }
 }
 
@@ -65,8 +81,14 @@ Property* forceFormulaTree(const DeferredAction& root, ReducerContext& ctx,
       case 284:
         f.action = &x.sub(0);
         break;
-      case 294: case 295: case 296:                      // and, or, =>
-      case 285: case 286: case 287: case 288: case 289:  // LTL, until, release
+      case 294:
+      case 295:
+      case 296:  // and, or, =>
+      case 285:
+      case 286:
+      case 287:
+      case 288:
+      case 289:  // LTL, until, release
         if (f.stage == 0) {
           f.stage = 1;
           stack.push_back(Frame{&x.sub(0)});
@@ -81,8 +103,14 @@ Property* forceFormulaTree(const DeferredAction& root, ReducerContext& ctx,
         done = joined(x.rule, f.left, done, ctx);
         stack.pop_back();
         break;
-      case 291: case 292: case 297:                      // not, ( ), ltl
-      case 277: case 278: case 279: case 280: case 283:  // LTL prefixes, ( )
+      case 291:
+      case 292:
+      case 297:  // not, ( ), ltl
+      case 277:
+      case 278:
+      case 279:
+      case 280:
+      case 283:  // LTL prefixes, ( )
         if (f.stage == 0) {
           f.stage = 1;
           stack.push_back(Frame{&x.sub(1)});
@@ -94,7 +122,8 @@ Property* forceFormulaTree(const DeferredAction& root, ReducerContext& ctx,
       case 290:  // NAME
       case 276: {
         Ident name = x.ident(0);
-        done = make(ctx, Property{PropertyRef{name.location, std::move(name.name)}});
+        done = make(ctx,
+                    Property{PropertyRef{name.location, std::move(name.name)}});
         stack.pop_back();
         break;
       }
@@ -105,7 +134,8 @@ Property* forceFormulaTree(const DeferredAction& root, ReducerContext& ctx,
       case 281: {  // WORD probe atom
         std::string word = x.ident(0).name;
         Probe* inner = forceProbeAtom(x.sub(1), ctx);
-        Probe* probe = ctx.arena->make<Probe>(Probe{JuxtProbe{std::move(word), inner}});
+        Probe* probe =
+            ctx.arena->make<Probe>(Probe{JuxtProbe{std::move(word), inner}});
         done = make(ctx, Property{ProbeProperty{probe}});
         stack.pop_back();
         break;

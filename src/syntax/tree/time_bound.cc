@@ -15,22 +15,33 @@ namespace {
 // exact; a decimal keeps the value the lexer made of its text.
 TimeBound forceLeftBound(const DeferredAction& a, ReducerContext& ctx) {
   switch (a.rule) {
-    case 102: return TimeBound{Open{a.decimal(1)}};    // "]" DEC
-    case 103: return TimeBound{Closed{a.decimal(1)}};  // "[" DEC
-    case 104: return TimeBound{Open{static_cast<double>(a.natural(1))}};
-    case 105: return TimeBound{Closed{static_cast<double>(a.natural(1))}};
-    default: unexpected("forceLeftBound", ctx);
+    case 102:  // "]" DEC
+      return TimeBound{Open{a.decimal(1)}};
+    case 103:  // "[" DEC
+      return TimeBound{Closed{a.decimal(1)}};
+    case 104:  // "]" NAT
+      return TimeBound{Open{static_cast<double>(a.natural(1))}};
+    case 105:  // "[" NAT
+      return TimeBound{Closed{static_cast<double>(a.natural(1))}};
+    default:
+      unexpected("forceLeftBound", ctx);
   }
 }
 
 TimeBound forceRightBound(const DeferredAction& a, ReducerContext& ctx) {
   switch (a.rule) {
-    case 106: return TimeBound{Closed{a.decimal(0)}};  // DEC "]"
-    case 107: return TimeBound{Open{a.decimal(0)}};    // DEC "["
-    case 108: return TimeBound{Closed{static_cast<double>(a.natural(0))}};
-    case 109: return TimeBound{Open{static_cast<double>(a.natural(0))}};
-    case 110: return TimeBound{Infinite{}};            // "..." "["
-    default: unexpected("forceRightBound", ctx);
+    case 106:  // DEC "]"
+      return TimeBound{Closed{a.decimal(0)}};
+    case 107:  // DEC "["
+      return TimeBound{Open{a.decimal(0)}};
+    case 108:  // NAT "]"
+      return TimeBound{Closed{static_cast<double>(a.natural(0))}};
+    case 109:  // NAT "["
+      return TimeBound{Open{static_cast<double>(a.natural(0))}};
+    case 110:  // "..." "["
+      return TimeBound{Infinite{}};
+    default:
+      unexpected("forceRightBound", ctx);
   }
 }
 

@@ -1,0 +1,115 @@
+#include "print/stm_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../syntax/tree_test_util.h"
+#include "syntax/tree/transition.h"
+
+namespace velc {
+namespace {
+
+// Parses a process with one transition from s whose statement is SOURCE
+// and prints that statement at indentation 0.
+std::string printBody(const std::string& source, int strip = 0) {
+  TreeRun run;
+  if (!run.parse("process P [p : sync, d : int # bool] is states s from s " +
+                 source)) {
+    ADD_FAILURE() << source << ": " << run.errors();
+    return "";
+  }
+  run.options.check = 1;
+  run.options.strip = strip;
+  return statementText(*run.decl<ProcessDecl>(0).transitions.at(0)->body,
+                       &run.options);
+}
+
+TEST(StmPrinter, PrintsEveryStatementForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"null", "\nnull"},
+      {"to s", "\nto s"},
+      {"loop", "\nloop"},
+      {"on x > 0", "\non x > 0"},
+      {"wait [0, 5]", "\nwait [0,5]"},
+      {"wait ]2.5, 10[", "\nwait ]2.5,10["},
+      {"wait [1, ...[", "\nwait [1,...["},
+      {"wait [1.0, 0.25]", "\nwait [1,0.25]"},
+      {"x, y := y, x + 1", "\nx,y := y,x + 1"},
+      {"a := 1; x := any", "\na := 1; x:= any"},
+      {"x, y := any where x > y", "x,y:= any where x > y"},
+      {"d!1, any", "\nd! 1, any"},
+      {"d?x, c any where x > 0", "\nd? x,c any where x > 0"},
+      {"d?(-1), - 2", "\nd? (-1),-2"},
+      {"p", "\np"},
+      {"#t; loop", "\n# t; \nloop"},
+      {"a[i].f := {x = 1}", "\na[i].f := {x=1}"},
+      {"if a then null elsif b then null elsif c then null else null end",
+       "\nif a then\n   null\nelsif b then\n   null\nelsif c then\n   null"
+       "\nelse\n   null\nend"},
+      {"if a then x := 1; to s end if",
+       "\nif a then\n   x := 1; \n   to s\nend"},
+      {"while x > 0 do x := x - 1 end while",
+       "\nwhile x > 0 do\n   x := x - 1\nend"},
+      {"foreach i do null end", "\nforeach i do \n   null\nend"},
+      {"case x of 0 -> null | - 1 -> loop | c y -> to s end",
+       "\ncase x of\n  0 -> \n     null\n  | -1 -> \n     loop\n  | c y -> "
+       "\n     to s\nend"},
+      {"select p [] d!1 unless null [] loop end",
+       "\nselect\n   p\n[]\n   d! 1\nunless\n   null\n[]\n   loop\nend"},
+      {"select if a then to s end end",
+       "\nselect\n   if a then\n      to s\n   end\nend"},
+  };
+  for (const auto& [source, expected] : cases)
+    EXPECT_EQ(printBody(source), expected) << source;
+}
+
+TEST(StmPrinter, StripLeavesTagsOutButKeepsTheSeparator) {
+  EXPECT_EQ(printBody("#t; x := 1"), "\n# t; \nx := 1");
+  EXPECT_EQ(printBody("#t; x := 1", 1), "; \nx := 1");
+}
+
+// A long ";" chain prints from a work list: no stack per element.
+TEST(StmPrinter, LongSequencesPrintWithoutRecursion) {
+  const int n = 200000;
+  std::string source;
+  std::string expected;
+  for (int i = 0; i < n; ++i) {
+    source += i ? "; null" : "null";
+    expected += i ? "; \nnull" : "\nnull";
+  }
+  EXPECT_EQ(printBody(source), expected);
+}
+
+TEST(StmPrinter, TypedPrintingShowsProfilesAndTargetTypes) {
+  Arena arena;
+  PortChannel channel{{intTy(), boolTy()}, {PortMode::In, PortMode::Out}};
+  PortChannel syncOnly{{}, {PortMode::In, PortMode::Out}};
+  Stm send{SendStm{Ident{"d", {}}, ChannelSlot{&channel},
+                   {makeIntExp(arena, 1), boolExp(true)}}};
+  Stm sync{SyncStm{Ident{"p", {}}, ChannelSlot{&syncOnly}}};
+  AnyAssignStm anyAssign;
+  anyAssign.targets = {makeIdentExp(arena, "x"), makeIdentExp(arena, "y")};
+  anyAssign.targetTypes = {intTy(), boolTy()};
+  Stm any{anyAssign};
+  ForeachStm loop;
+  loop.variable = "i";
+  loop.variableType.type = natTy();
+  loop.body = &sync;
+  Stm foreach{loop};
+  Options options;
+  options.detail = 1;
+  EXPECT_EQ(statementText(send, &options), "\nd::in out int # bool! 1::0, true");
+  EXPECT_EQ(statementText(sync, &options), "\np::sync");
+  EXPECT_EQ(statementText(any, &options), "x,y::int * bool:= any");
+  EXPECT_EQ(statementText(foreach, &options),
+            "\nforeach i::nat do \n   p::sync\nend");
+}
+
+TEST(StmPrinter, WaitWithoutLeftBoundIsAnInternalFailure) {
+  Stm wait{WaitStm{{}, TimeBound{Infinite{}}, TimeBound{Infinite{}}}};
+  EXPECT_THROW(statementText(wait), std::logic_error);
+}
+
+}  // namespace
+}  // namespace velc

@@ -5,5 +5,5 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELC_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target velc
-build/velc -v -c examples/hello.vlm
-echo "velc built: build/velc"
+build/src/velc -v -c examples/hello.vlm
+echo "velc built: build/src/velc"

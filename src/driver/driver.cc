@@ -36,22 +36,19 @@ int endRun(StreamCells& streams, int status) {
 // stack. Any failure other than the stop signal is reported under the name
 // of the step it came from.
 int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena) {
-  PhaseContext phase{&streams};
-  std::string_view step = "parse";
+  PipelineContext ctx{&options, &streams, PhaseContext{&streams}, &state, &arena};
   try {
     try {
       MemoryInStream input(state.sourceText);
       streams.in = &input;
       state.checkSwitches = {true, true};
-      ReducerContext reducer{&options, phase, &arena, {}};
+      ReducerContext reducer{&options, ctx.phase, &arena, {}};
       DeclList decls = parseProgram(input, reducer);
-      step = "driver";
-      PipelineContext ctx{&options, &streams, phase, &state, &arena};
       return runPipeline(decls, ctx);
     } catch (const Bye&) {
       throw;
     } catch (...) {
-      reportUnexpectedFailure(step, phase);
+      reportUnexpectedFailure(ctx.step, ctx.phase);
     }
   } catch (const Bye&) {
     return 1;

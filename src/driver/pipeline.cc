@@ -40,6 +40,7 @@ int runPipeline(const DeclList& decls, PipelineContext& ctx) {
   DeclList checked = decls;
   if (options.check) {
     progress(ctx, "::Typechecking\n");
+    ctx.step = "typecheck";
     checked = checkDeclarations(decls, ctx);
     progress(ctx, "::Done\n");
     if (ctx.state->errorCount > 0) ctx.phase.stop();
@@ -47,6 +48,7 @@ int runPipeline(const DeclList& decls, PipelineContext& ctx) {
   if (options.strip) options.properties = 0;
   if (options.check) {
     progress(ctx, "::Checking initialization of variables\n");
+    ctx.step = "initcheck";
     checkInitialization(checked, ctx);
     progress(ctx, "::Done\n");
   }
@@ -54,11 +56,13 @@ int runPipeline(const DeclList& decls, PipelineContext& ctx) {
     case OutputMode::CheckOnly:
       return 0;
     case OutputMode::SourceOutput:
+      ctx.step = "print";
       printSource(decls, checked, ctx);
       return 0;
     case OutputMode::AbstractTts:
     case OutputMode::TtsDirectory:
       progress(ctx, "::Compilation\n");
+      ctx.step = "compile";
       compile(checked, ctx);
       return 0;
   }

@@ -2,6 +2,8 @@
 // What the run does with the parsed program: the checks, the
 // initialisation check, then by output mode the end of the run, the source
 // printer or the compilation phases.
+#include <string_view>
+
 #include "driver/options.h"
 #include "driver/phase_context.h"
 #include "driver/run_state.h"
@@ -16,6 +18,9 @@ struct PipelineContext {
   PhaseContext phase;
   RunState* state = nullptr;
   Arena* arena = nullptr;
+  // The step under way, named in the report of an unexpected failure that
+  // no phase guard caught.
+  std::string_view step = "parse";
 };
 
 // Returns the exit status of a run that was not stopped: 0.

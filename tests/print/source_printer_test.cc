@@ -1,0 +1,97 @@
+#include "print/source_printer.h"
+#include "print/time_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "../syntax/tree_test_util.h"
+
+namespace velc {
+namespace {
+
+std::string printSource(const std::string& source, int obs = 0) {
+  TreeRun run;
+  run.options.obs = obs;
+  if (!run.parse(source)) {
+    ADD_FAILURE() << source << ": " << run.errors();
+    return "";
+  }
+  run.options.check = 1;
+  std::ostringstream os;
+  printDeclarations(run.decls, os, run.options);
+  return os.str();
+}
+
+TEST(SourcePrinter, LaysOutEveryDeclarationKind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "\n"},
+      {"type t is 0 .. 3 const k : t is 2 extern e (int, t) : bool is c_e",
+       "\ntype t is 0..3\n\nconst k : t is 2\n\n"
+       "extern e (int, t) : bool is c_e\n\n"},
+      {"channel a is sync channel b is int # bool",
+       "\nchannel a is sync\n\nchannel b is int # bool\n\n"},
+      {"function f (x, y : int, b : bool) : int is return x",
+       "\nfunction f (x,y: int, b: bool) : int\n    is\n    return x\n\n"},
+      {"function g () : int is var r : int := 0 begin r := 1; return r end",
+       "\nfunction g () : int\n    is\n    var r: int := 0\n    begin"
+       "\n      r := 1; \n      return r\n    end\n\n"},
+      {"process P is states s0, s1 from s0 to s1",
+       "\nprocess P\n    is\n    states s0, s1\n    from s0 \n       to s1\n\n"},
+      {"process P [p : sync, d : in int, o : out int # bool]"
+       " (&v : read write int, n, m : nat) is states s"
+       " var x, y : int := 0, z : bool init x := 1 from s p; loop from s null",
+       "\nprocess P\n    [p: sync, d: in int, o: out int # bool]"
+       "\n    (&v: read write int, n,m: nat)\n    is\n    states s"
+       "\n    var x,y: int := 0,\n        z: bool\n    init \n       x := 1"
+       "\n    from s \n       p; \n       loop\n    from s \n       null\n\n"},
+      {"component C [a : sync] is par a -> P [a] || Q end",
+       "\ncomponent C\n    [a: sync]\n    is\n    par\n       a -> P [a]"
+       "\n    || Q\n    end\n\n"},
+      {"component C (&v : int) is var w : int priority a | b > c, d > e"
+       " init null par a, b in P || * -> Q (1, &v) || par R end end par",
+       "\ncomponent C\n    (&v: int)\n    is\n    var w: int"
+       "\n    priority a|b > c, d > e\n    init \n       null"
+       "\n    par a,b in\n       P\n    || * -> Q (1,&v)\n    || par"
+       "\n          R\n       end\n    end\n\n"},
+      {"property p is deadlockfree assert p - false stop - true \"go\" assert p",
+       "\nproperty p is deadlockfree\n\nassert p -true \"go\" -false stop"
+       "\n\nassert p\n\n"},
+      {"a b m > a | b", "\na\n\nb\n\nm > a | b\n\n"},
+  };
+  for (const auto& [source, expected] : cases)
+    EXPECT_EQ(printSource(source), expected) << source;
+}
+
+TEST(SourcePrinter, LocalPortsWriteEveryIntervalButTheDefault) {
+  EXPECT_EQ(
+      printSource("component C is port a : sync, b : sync in [0, ...[,"
+                  " c : in int in [1, 2.5], d : sync in ]0, 3[,"
+                  " e : sync in [1, ...[, f : sync in [0, 1000],"
+                  " g : out bool in [0, 0.001] is not (P/ state s or P/ state s)"
+                  " par P end",
+                  1),
+      "\ncomponent C\n    is\n    port a: sync,\n         b: sync,"
+      "\n         c: in int in [1,2.5],\n         d: sync in ]0,3[,"
+      "\n         e: sync in [1,...[,\n         f: sync in [0,1000],"
+      "\n         g: out bool in [0,0.001] is not (P/state s or P/state s)"
+      "\n    par\n       P\n    end\n\n");
+}
+
+TEST(SourcePrinter, RealsPrintInPlainDecimals) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"},          {3, "3"},          {1000, "1000"},
+      {120000, "120000"}, {2.5, "2.5"},     {0.1, "0.1"},
+      {0.001, "0.001"},  {0.00015, "0.00015"}, {12.25, "12.25"},
+      {2147483647, "2147483647"}, {5e9, "5000000000.0"},
+  };
+  for (const auto& [value, expected] : cases) {
+    std::ostringstream os;
+    printRealValue(os, value);
+    EXPECT_EQ(os.str(), expected) << value;
+  }
+}
+
+}  // namespace
+}  // namespace velc

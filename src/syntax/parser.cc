@@ -163,7 +163,7 @@ void Parser::reduce(std::int32_t rule) {
   const std::size_t n = static_cast<std::size_t>(tables::kRuleLength[rule]);
   popped_.insert(popped_.end(), states_.end() - static_cast<std::ptrdiff_t>(n), states_.end());
   poppedCounts_.push_back(static_cast<std::int32_t>(n));
-  const DeferredAction* action = reduceRule(rule, values_, ctx_);
+  const DeferredAction* action = reduceRule(rule, values_, ctx_, pool_);
   states_.resize(states_.size() - n);
   states_.push_back(tables::kGoto[states_.back()][tables::kRuleLhs[rule]]);
   values_.push_back(StackValue{-1, TokenInfo{1, 1, NoValue{}}, action});

@@ -16,7 +16,8 @@ namespace velc {
 
 class Parser {
  public:
-  Parser(TokenStream& tokens, ReducerContext& ctx) : tokens_(tokens), ctx_(ctx) {}
+  Parser(TokenStream& tokens, ReducerContext& ctx)
+      : tokens_(tokens), ctx_(ctx), pool_(*ctx.arena->make<ActionPool>()) {}
 
   // Parses up to and with EOF and gives the action of `start` (rule 0); the
   // accepted EOF stays in the token stream. The first syntax error is
@@ -36,6 +37,7 @@ class Parser {
 
   TokenStream& tokens_;
   ReducerContext& ctx_;
+  ActionPool& pool_;  // owned by the arena: the actions outlive the parser
   std::vector<std::int32_t> states_{0};  // states_[i + 1] is entered on values_[i]
   std::vector<StackValue> values_;
   // The states popped by the reductions since the last shift, so that the

@@ -47,13 +47,13 @@ bool matches(const StackValue& v, std::int16_t symbol) {
 }  // namespace
 
 const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& values,
-                                 ReducerContext& ctx) {
+                                 ReducerContext&, ActionPool& pool) {
   const std::size_t n = static_cast<std::size_t>(tables::kRuleLength[rule]);
   if (n == 0) return &kShared[rule];
   if (values.size() < n) throw std::logic_error("value stack underflow at rule " + std::to_string(rule));
   const std::size_t base = values.size() - n;
   const std::int16_t* rhs = tables::kRuleRhs + tables::kRuleRhsStart[rule];
-  auto* action = ctx.arena->make<DeferredAction>();
+  DeferredAction* action = pool.make();
   action->rule = rule;
   action->rhs.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {

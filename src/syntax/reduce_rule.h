@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "syntax/action_pool.h"
 #include "syntax/deferred_action.h"
 #include "syntax/reducer_context.h"
 
@@ -15,10 +16,9 @@ namespace velc {
 using StackValue = RhsSymbol;
 
 // Pops the right-hand side of `rule` off `values` and gives its action,
-// allocated in the context's arena; an empty rule gives its shared
-// constant. Throws std::logic_error when the entries do not match the rule
+// allocated in `pool`; an empty rule gives its shared constant. Throws std::logic_error when the entries do not match the rule
 // (impossible with the generated tables).
 const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& values,
-                                 ReducerContext& ctx);
+                                 ReducerContext& ctx, ActionPool& pool);
 
 }  // namespace velc

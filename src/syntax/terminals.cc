@@ -33,7 +33,10 @@ std::string terminalName(std::int32_t terminal) {
 
 std::string showTerminals(const std::vector<std::int32_t>& terminals) {
   std::string out;
-  for (std::int32_t t : terminals) out += " " + terminalName(t);
+  for (std::int32_t t : terminals) {
+    out += ' ';
+    out += terminalName(t);
+  }
   return out;
 }
 

@@ -1,8 +1,9 @@
 #include "check/diagnostics.h"
 
-#include <cstdio>
 
-#include "check/quote.h"
+#include "print/exp_printer.h"
+#include "print/stm_printer.h"
+#include "print/time_printer.h"
 
 namespace velc {
 
@@ -142,65 +143,29 @@ constexpr bool tablesInKindOrder() {
 }
 static_assert(tablesInKindOrder());
 
-void printReal(std::ostream& os, double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.12g", v);
-  os << buf;
-}
-
-void printInterval(std::ostream& os, const TimeInterval& i) {
-  if (const auto* c = std::get_if<Closed>(&i.left.node)) {
-    os << "[";
-    printReal(os, c->value);
-  } else if (const auto* o = std::get_if<Open>(&i.left.node)) {
-    os << "]";
-    printReal(os, o->value);
-  } else {
-    os << "]";  // never built from a source
-  }
-  os << ",";
-  if (const auto* c = std::get_if<Closed>(&i.right.node)) {
-    printReal(os, c->value);
-    os << "]";
-  } else if (const auto* o = std::get_if<Open>(&i.right.node)) {
-    printReal(os, o->value);
-    os << "[";
-  } else {
-    os << "...[";
-  }
-}
-
-void printProfile(std::ostream& os, const Options& options, const ProfileArg& p) {
-  if (p.types.empty()) {
-    os << "sync";
-    return;
-  }
-  for (PortMode m : p.modes) os << (m == PortMode::In ? "in " : "out ");
-  for (std::size_t i = 0; i < p.types.size(); ++i) {
-    if (i) os << " # ";
-    quoteType(os, options, p.types[i]);
-  }
+void printProfileArg(const PrintContext& ctx, const ProfileArg& p) {
+  printProfile(ctx, PortChannel{p.types, p.modes});
 }
 
 struct ArgPrinter {
   std::ostream& os;
-  const Options& options;
+  PrintContext ctx;
 
   void operator()(const std::string& s) const { os << s; }
   void operator()(std::int32_t n) const {
     if (n < 0) os << "-" << -static_cast<std::int64_t>(n);
     else os << n;
   }
-  void operator()(const Exp* e) const { quoteExp(os, options, e); }
-  void operator()(const TypeExp* t) const { quoteType(os, options, t); }
-  void operator()(const Stm* s) const { quoteStm(os, options, s); }
+  void operator()(const Exp* e) const { printExp(ctx, *e); }
+  void operator()(const TypeExp* t) const { printType(ctx, *t); }
+  void operator()(const Stm* s) const { printStatement(ctx, *s, 0); }
   void operator()(const TimeInterval& i) const { printInterval(os, i); }
-  void operator()(const ProfileArg& p) const { printProfile(os, options, p); }
+  void operator()(const ProfileArg& p) const { printProfileArg(ctx, p); }
 };
 
 void expand(std::ostream& os, const char* text, const std::vector<DiagArg>& args,
             const Options& options) {
-  ArgPrinter print{os, options};
+  ArgPrinter print{os, PrintContext(os, &options)};
   for (const char* p = text; *p; ++p) {
     if (*p == '%' && p[1] >= '0' && p[1] <= '9') {
       std::size_t i = static_cast<std::size_t>(p[1] - '0');

@@ -424,8 +424,11 @@ class Annotator {
     if (!typeDetermined(t))
       reportError(cx_.state, err::ambiguousQueueType(e, t), "expression", loc_);
     if (const auto* qt = t->as<QueueTy>()) {
+      // The size typing recorded: the number of elements, -1 for "{||}".
+      const auto* typed = q.type.type->as<QueueTy>();
+      auto k = typed ? literalValue(typed->size) : std::nullopt;
       auto s = literalValue(qt->size);
-      if (s && *s < static_cast<std::int64_t>(q.elements.size()))
+      if (s && k && *s < *k)
         reportError(cx_.state, err::illTyped(e, q.type.type, t), "expression", loc_);
       q.type.type = t;
       for (Exp* el : q.elements) annotate(el, qt->element);

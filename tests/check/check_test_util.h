@@ -1,0 +1,55 @@
+#pragma once
+// Parses a source text and runs the declaration checks on it, keeping the
+// tree, the check state and the diagnostics for inspection.
+//
+//   CheckRun run;
+//   run.check("const c : int is 1 + 2");
+//   EXPECT_EQ(run.errors(), "...");
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "check/check_declarations.h"
+#include "driver/options.h"
+#include "driver/phase_context.h"
+#include "syntax/arena.h"
+#include "syntax/parse_program.h"
+#include "syntax/reducer_context.h"
+
+namespace velc {
+
+struct CheckRun {
+  Options options;
+  std::ostringstream err;
+  std::ostringstream out;
+  StreamCells streams{&err, &out};
+  Arena arena;
+  CheckState state{options, PhaseContext{&streams}, arena};
+  DeclList parsed;
+  DeclList checked;
+  bool stopped = false;
+
+  // False when the run was stopped (a syntax error or a counted error).
+  bool check(const std::string& source) {
+    std::istringstream in(source);
+    ReducerContext ctx{&options, PhaseContext{&streams}, &arena, {}};
+    try {
+      parsed = parseProgram(in, ctx);
+      checked = checkDeclarations(parsed, state);
+    } catch (const Bye&) {
+      stopped = true;
+    }
+    return !stopped;
+  }
+
+  std::string errors() const { return err.str(); }
+
+  // The binding of "v%" name in the global scope, as kind T.
+  template <class T>
+  const T* value(const std::string& name) const {
+    return lookupAs<T>(state.global, envKey(ns::value, name));
+  }
+};
+
+}  // namespace velc

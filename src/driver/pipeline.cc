@@ -1,6 +1,10 @@
 #include "driver/pipeline.h"
 
 #include <string_view>
+#include <variant>
+
+#include "check/check_declarations.h"
+#include "print/source_printer.h"
 
 namespace velc {
 
@@ -15,18 +19,23 @@ void progress(const PipelineContext& ctx, std::string_view line) {
   ctx.phase.stop();
 }
 
-// Hook: the type checks and static checks of every declaration in source
-// order, counting errors in state->errorCount; gives the declarations as
-// checked.
-DeclList checkDeclarations(const DeclList& decls, PipelineContext&) { return decls; }
-
 // Hook: the initialisation and reachability warnings.
 void checkInitialization(const DeclList&, PipelineContext&) {}
 
-// Hook: Velmor source of the declarations on the output stream ("-f",
-// "-F", "-e").
-void printSource(const DeclList&, const DeclList&, PipelineContext& ctx) {
-  notSupportedYet(ctx, "source output");
+bool hasProperty(const DeclList& decls) {
+  for (const Decl* d : decls) {
+    if (d && std::holds_alternative<PropertyDecl>(d->node)) return true;
+  }
+  return false;
+}
+
+// "-e" prints the observers of timed properties in place of the property
+// declarations; "-F" and "-Fd" print the declarations as checked.
+void printSource(const DeclList& parsed, const DeclList& checked, PipelineContext& ctx) {
+  const Options& options = *ctx.options;
+  if (options.expand && hasProperty(checked)) notSupportedYet(ctx, "observers");
+  const DeclList& decls = options.expand || options.flat ? checked : parsed;
+  printDeclarations(decls, ctx.phase.out(), options);
 }
 
 // Hook: the compilation phases and the writers of the abstract printout or
@@ -37,13 +46,14 @@ void compile(const DeclList&, PipelineContext& ctx) { notSupportedYet(ctx, "comp
 
 int runPipeline(const DeclList& decls, PipelineContext& ctx) {
   Options& options = *ctx.options;
+  // The checks' state lives for the run: later phases read its tables.
+  CheckState checks(options, ctx.phase, *ctx.arena);
+  ctx.checks = &checks;
   DeclList checked = decls;
   if (options.check) {
-    progress(ctx, "::Typechecking\n");
     ctx.step = "typecheck";
-    checked = checkDeclarations(decls, ctx);
-    progress(ctx, "::Done\n");
-    if (ctx.state->errorCount > 0) ctx.phase.stop();
+    // Writes its own progress lines and stops the run after errors.
+    checked = checkDeclarations(decls, checks);
   }
   if (options.strip) options.properties = 0;
   if (options.check) {

@@ -12,12 +12,15 @@
 
 namespace velc {
 
+struct CheckState;
+
 struct PipelineContext {
   Options* options = nullptr;
   StreamCells* streams = nullptr;
   PhaseContext phase;
   RunState* state = nullptr;
   Arena* arena = nullptr;
+  CheckState* checks = nullptr;  // made by runPipeline
   // The step under way, named in the report of an unexpected failure that
   // no phase guard caught.
   std::string_view step = "parse";

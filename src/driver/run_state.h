@@ -17,11 +17,9 @@ struct RunState {
   std::string outputPath;
   std::string baseName;
 
-  // Checks.
-  std::int32_t errorCount = 0;
-  std::int32_t checkSite = 0;  // 0 elsewhere, 1 process init, 2 component init, 3 composition
-  std::vector<std::string> mainNames;
-  std::array<bool, 2> checkSwitches{false, false};  // set before parsing
+  // Two switches of the statement checks, set before parsing; the checks'
+  // own state is CheckState, made by the pipeline.
+  std::array<bool, 2> checkSwitches{false, false};
 
   // Conversion and compilation counters.
   std::int32_t digits = 0;

@@ -25,17 +25,8 @@ struct PipelineRun {
 TEST(Pipeline, StripSwitchesPropertiesOffAfterTheChecks) {
   PipelineRun run;
   run.options.strip = 1;
-  run.options.verbose = 1;
   EXPECT_EQ(runPipeline({}, run.ctx), 0);
   EXPECT_EQ(run.options.properties, 0);
-  EXPECT_EQ(run.err.str(),
-            "::Typechecking\n::Done\n::Checking initialization of variables\n::Done\n");
-}
-
-TEST(Pipeline, ErrorsOfTheChecksStopTheRun) {
-  PipelineRun run;
-  run.state.errorCount = 1;
-  EXPECT_THROW(runPipeline({}, run.ctx), Bye);
 }
 
 TEST(PhaseGuard, ReportsForeignFailuresAndPassesTheStop) {

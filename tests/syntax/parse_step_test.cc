@@ -166,5 +166,35 @@ TEST(ParseStep, ProgressLines) {
   EXPECT_TRUE(failing.stopped);
 }
 
+// An interactive input: text, an end-of-input signal, then more text.
+class TerminalBuffer : public std::streambuf {
+ public:
+  TerminalBuffer(std::string first, std::string rest) : first_(std::move(first)), rest_(std::move(rest)) {}
+
+ protected:
+  int_type underflow() override {
+    std::string* next = stage_ == 0 ? &first_ : stage_ == 2 ? &rest_ : nullptr;
+    ++stage_;
+    if (!next || next->empty()) return traits_type::eof();
+    setg(next->data(), next->data(), next->data() + next->size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string first_, rest_;
+  int stage_ = 0;
+};
+
+// Text after the end of input is left unread: one parse, one list.
+TEST(ParseStep, TextAfterTheEndOfInputIsLeftUnread) {
+  SyntaxRun run;
+  run.options.verbose = 1;
+  TerminalBuffer buffer("M\n", "N\n");
+  std::istream in(&buffer);
+  DeclList decls = parseProgram(in, run.ctx);
+  EXPECT_EQ(decls.size(), 1u);
+  EXPECT_EQ(run.errors(), "::Parsing\n::Done\n");
+}
+
 }  // namespace
 }  // namespace velc

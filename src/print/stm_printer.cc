@@ -79,6 +79,16 @@ class StmPrinter {
   void body(const Stm* s, std::int32_t n) {
     if (s) print(*s, n);
   }
+  // A body right after a keyword word ("then", "else", "do", "select",
+  // "unless"). An "any" assignment starts without a newline, so it gets a
+  // blank to keep it apart from the keyword.
+  void keywordBody(const Stm* s, std::int32_t n) {
+    const Stm* first = s;
+    while (first && std::holds_alternative<SeqStm>(first->node))
+      first = std::get<SeqStm>(first->node).first;
+    if (first && std::holds_alternative<AnyAssignStm>(first->node)) os_ << ' ';
+    body(s, n);
+  }
   void channel(const ChannelSlot& slot) {
     if (!ctx_.detail()) return;
     os_ << "::";
@@ -170,18 +180,18 @@ class StmPrinter {
     os_ << "if ";
     exp(s.condition);
     os_ << " then";
-    body(s.thenPart.statement, n + 3);
+    keywordBody(s.thenPart.statement, n + 3);
     for (const ElsifBranch& e : s.elsifParts) {
       nl(n);
       os_ << "elsif ";
       exp(e.condition);
       os_ << " then";
-      body(e.statement, n + 3);
+      keywordBody(e.statement, n + 3);
     }
     if (s.elsePart) {
       nl(n);
       os_ << "else";
-      body(s.elsePart->stm, n + 3);
+      keywordBody(s.elsePart->stm, n + 3);
     }
     nl(n);
     os_ << "end";
@@ -191,7 +201,7 @@ class StmPrinter {
     os_ << "while ";
     exp(s.condition);
     os_ << " do";
-    body(s.body, n + 3);
+    keywordBody(s.body, n + 3);
     nl(n);
     os_ << "end";
   }
@@ -231,11 +241,14 @@ class StmPrinter {
         if (b) {
           nl(n);
           os_ << "[]";
-        } else if (g) {
+          body(s.groups[g][b].statement, n + 3);
+          continue;
+        }
+        if (g) {
           nl(n);
           os_ << "unless";
         }
-        body(s.groups[g][b].statement, n + 3);
+        keywordBody(s.groups[g][b].statement, n + 3);
       }
     }
     nl(n);

@@ -64,6 +64,23 @@ TEST(StmPrinter, PrintsEveryStatementForm) {
     EXPECT_EQ(printBody(source), expected) << source;
 }
 
+// An "any" assignment starts without a newline; after a keyword word it
+// gets a blank so that the two do not run together.
+TEST(StmPrinter, AnyAssignmentsStayApartFromKeywords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"if b then x := any elsif b then x := any; loop else x := any end",
+       "\nif b then x:= any\nelsif b then x:= any; \n   loop\nelse x:= any"
+       "\nend"},
+      {"while b do x := any end", "\nwhile b do x:= any\nend"},
+      {"select x := any [] x := any unless x := any end",
+       "\nselect x:= any\n[]x:= any\nunless x:= any\nend"},
+      {"foreach i do x := any end", "\nforeach i do x:= any\nend"},
+      {"case x of 0 -> x := any end", "\ncase x of\n  0 -> x:= any\nend"},
+  };
+  for (const auto& [source, expected] : cases)
+    EXPECT_EQ(printBody(source), expected) << source;
+}
+
 TEST(StmPrinter, StripLeavesTagsOutButKeepsTheSeparator) {
   EXPECT_EQ(printBody("#t; x := 1"), "\n# t; \nx := 1");
   EXPECT_EQ(printBody("#t; x := 1", 1), "; \nx := 1");

@@ -98,14 +98,12 @@ void Lexer::refill() {
     buffer_.erase(0, pos_);
     pos_ = 0;
   }
-  char chunk[kChunkSize];
-  in_.read(chunk, kChunkSize);
-  std::streamsize n = in_.gcount();
-  if (n <= 0) {
-    endOfInput_ = true;
-    return;
-  }
-  buffer_.append(chunk, static_cast<std::size_t>(n));
+  const std::size_t old = buffer_.size();
+  buffer_.resize(old + kChunkSize);
+  in_.read(buffer_.data() + old, static_cast<std::streamsize>(kChunkSize));
+  const std::streamsize n = in_.gcount();
+  buffer_.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
+  if (n <= 0) endOfInput_ = true;
 }
 
 Token Lexer::eof() const { return Token{kEof, TokenInfo{column_, line_, NoValue{}}}; }

@@ -90,9 +90,10 @@ std::string describe(const Candidate& c) {
   return "syntax error: replacing " + showTerminals(c.removed) + " with " + showTerminals(c.inserted);
 }
 
-}  // namespace
-
-std::string Parser::repair(const std::vector<std::int32_t>& states, TokenStream& tokens) {
+// The repair text for a syntax error at the stream's next token, with the
+// parser in `states`: "syntax error: deleting  X", "... inserting  X",
+// "... replacing  X with  Y", or "syntax error found at X".
+std::string chooseRepair(const std::vector<std::int32_t>& states, TokenStream& tokens) {
   const std::size_t at = tokens.position();
   const std::int32_t offending = tokens.peek(at).terminal;
 
@@ -135,6 +136,8 @@ std::string Parser::repair(const std::vector<std::int32_t>& states, TokenStream&
   if (best) return describe(*best);
   return "syntax error found at " + terminalName(offending);
 }
+
+}  // namespace
 
 const DeferredAction& Parser::parse() {
   for (;;) {
@@ -182,7 +185,7 @@ void Parser::undoReductions() {
 
 void Parser::syntaxError() {
   undoReductions();
-  const std::string text = repair(states_, tokens_);
+  const std::string text = chooseRepair(states_, tokens_);
   const TokenInfo& at = tokens_.peek(tokens_.position()).info;
   // The report drops the repair text's first 13 characters ("syntax error:").
   ctx_.phase.err() << "Error: syntax error at line " << at.line + 1 << "." << at.column + 1 << ":"

@@ -24,11 +24,6 @@ class Parser {
   // written on the error stream and raises Bye.
   const DeferredAction& parse();
 
-  // The repair text for a syntax error at the stream's next token, with the
-  // parser in `states`: "syntax error: deleting  X", "... inserting  X",
-  // "... replacing  X with  Y", or "syntax error found at X".
-  static std::string repair(const std::vector<std::int32_t>& states, TokenStream& tokens);
-
  private:
   void shift(std::int32_t state);
   void reduce(std::int32_t rule);

@@ -1,5 +1,6 @@
 #include "syntax/parser.h"
 
+#include <algorithm>
 #include <span>
 
 #include "syntax/parse_tables.h"
@@ -22,7 +23,7 @@ namespace {
 //   any reduction on the offending token, over the changed tokens and the
 //   input after them, counting the input tokens shifted after the change.
 //   The trial ends at an error, at acceptance (which counts as the whole
-//   window) or after kWindow tokens.
+//   window) or after kWindow (15) input tokens.
 // - A candidate qualifies when it advances at least 1 token, or 4 when it
 //   inserts or substitutes a keyword (every terminal but NAT, DEC, IDENT and
 //   STRING).

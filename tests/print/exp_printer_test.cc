@@ -181,6 +181,24 @@ TEST_F(ResolvedExp, TypedPrintingMarksTheTypedFormsOnly) {
   for (const auto& [e, expected] : cases) EXPECT_EQ(text(e), expected);
 }
 
+// Long operator chains and deep nesting print from a work list, not
+// through the call stack.
+TEST_F(ResolvedExp, LongChainsAndDeepNestingPrintWithoutRecursion) {
+  const int n = 300000;
+  Exp* chain = id("a");
+  Exp* nested = id("x");
+  std::string chainText = "a";
+  for (int i = 1; i < n; ++i) {
+    chain = bin(Binop::Add, chain, id("a"));
+    nested = makeParenExp(arena, un(UnopCode::Not, nested));
+    chainText += " + a";
+  }
+  EXPECT_EQ(text(chain), chainText);
+  std::string nestedText = text(nested);
+  EXPECT_EQ(nestedText.size(), 6u * (n - 1) + 1);
+  EXPECT_EQ(nestedText.substr(0, 14), "(not (not (not");
+}
+
 TEST(TypePrinter, WritesEveryTypeForm) {
   Arena arena;
   const TypeExp* e = makeNamedTy(arena, "color");

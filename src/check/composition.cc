@@ -1,0 +1,199 @@
+#include "check/composition.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "check/type_relations.h"
+
+namespace velc {
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+bool hasRight(const std::vector<ParamAttr>& rights, ParamAttr r) {
+  return std::find(rights.begin(), rights.end(), r) != rights.end();
+}
+
+bool hasMode(const std::vector<PortMode>& modes, PortMode m) {
+  return std::find(modes.begin(), modes.end(), m) != modes.end();
+}
+
+// A variable shared by reference must have the parameter's type exactly.
+bool sameType(const TypeExp* a, const TypeExp* b) {
+  return compatibleType(a, b) && compatibleType(b, a);
+}
+
+// The names of `wanted` that `offered` lacks, in wanted's order.
+Names missing(const Names& wanted, const Names& offered) {
+  std::unordered_set<std::string> set(offered.begin(), offered.end());
+  Names out;
+  for (const std::string& p : wanted)
+    if (!set.count(p)) out.push_back(p);
+  return out;
+}
+
+const Names& explicitNames(const SyncPorts& s) {
+  static const Names kNone;
+  const auto* l = std::get_if<SyncList>(&s);
+  return l ? l->names : kNone;
+}
+
+class CompositionChecker {
+ public:
+  explicit CompositionChecker(ExpContext& cx) : cx_(cx), s_(cx.state) {}
+
+  CheckedComposition check(Composition* c) {
+    if (auto* i = std::get_if<InstanceComp>(&c->node)) {
+      try {
+        instance(*i);
+      } catch (const TypeAbandon&) {
+      }
+      return CheckedComposition{i->portArgs, c};
+    }
+    return parallel(std::get<ParComp>(c->node));
+  }
+
+ private:
+  [[noreturn]] void fault(const InstanceComp& i, InstanceFault f) {
+    reportError(s_, err::instanceError(i.name.name, std::move(f)), "composition", i.name.location);
+  }
+
+  void instance(InstanceComp& i) {
+    const Location loc = i.name.location;
+    const auto* decl = lookupAs<ProcessBinding>(s_.global, envKey(ns::process, i.name.name));
+    if (!decl) reportError(s_, err::unbound("component", i.name.name), "composition", loc);
+    const auto count = [](std::size_t n) { return static_cast<std::int32_t>(n); };
+    if (i.portArgs.size() != decl->ports.size())
+      fault(i, err::badPortParamCount(count(i.portArgs.size()), count(decl->ports.size())));
+    if (i.valueArgs.size() != decl->params.size())
+      fault(i, err::badArgCount(count(i.valueArgs.size()), count(decl->params.size())));
+    for (std::size_t k = 0; k < i.valueArgs.size(); ++k) valueArgument(i, i.valueArgs[k], decl->params[k]);
+    for (std::size_t k = 0; k < i.portArgs.size(); ++k) portArgument(i, i.portArgs[k], decl->ports[k]);
+  }
+
+  void valueArgument(const InstanceComp& i, Exp* arg, const VarBinding& param) {
+    const Location loc = i.name.location;
+    auto* ref = arg->as<RefExp>();
+    if (!param.sharing) {
+      if (ref) fault(i, err::expExpected(arg));
+      const TypeExp* found = inferExp(arg, cx_, loc);
+      if (!compatibleType(param.type, found))
+        reportError(s_, err::illTyped(arg, found, param.type), "instance argument", loc);
+      annotateExp(arg, param.type, cx_, loc);
+      return;
+    }
+    if (!ref) fault(i, err::varRefExpected(arg));
+    const auto* var = std::get_if<VarBinding>(&lookupVar("instance argument", ref->name, cx_, loc));
+    if (!var) reportError(s_, err::unbound("variable", ref->name), "instance argument", loc);
+    const std::vector<ParamAttr> rights = var->sharing ? *var->sharing : std::vector<ParamAttr>{};
+    for (ParamAttr r : *param.sharing)
+      if (!hasRight(rights, r))
+        fault(i, err::sharedAccessError(ref->name, rights, *param.sharing));
+    // The reference is typed as the variable it names, without read check.
+    Exp* name = makeIdentExp(cx_.arena(), ref->name);
+    const InitMode saved = s_.initMode;
+    s_.initMode = InitMode::InstanceArg;
+    const TypeExp* found = nullptr;
+    try {
+      found = inferExp(name, cx_, loc);
+    } catch (...) {
+      s_.initMode = saved;
+      throw;
+    }
+    s_.initMode = saved;
+    if (!sameType(found, param.type))
+      fault(i, err::sharedTypeMismatch(ref->name, found, param.type));
+    ref->type.type = param.type;
+  }
+
+  void portArgument(const InstanceComp& i, const std::string& name, const PortBinding& header) {
+    const Location loc = i.name.location;
+    const auto* arg = cx_.local ? lookupAs<PortBinding>(*cx_.local, envKey(ns::port, name)) : nullptr;
+    if (!arg) reportError(s_, err::unbound("port", name), "component instance", loc);
+    bool fits = arg->profile.size() == header.profile.size();
+    for (std::size_t k = 0; fits && k < header.profile.size(); ++k)
+      fits = compatibleType(arg->profile[k], header.profile[k]);
+    if (!fits)
+      fault(i, err::profileMismatch(name, ProfileArg{arg->modes, arg->profile},
+                                    ProfileArg{header.modes, header.profile}));
+    for (PortMode m : header.modes)
+      if (!hasMode(arg->modes, m)) fault(i, err::portAttrError(name, header.modes, arg->modes));
+  }
+
+  CheckedComposition parallel(ParComp& par) {
+    std::vector<CheckedComposition> branches;
+    branches.reserve(par.branches.size());
+    for (ParBranch& b : par.branches) branches.push_back(check(b.composition));
+
+    const bool globalAll = std::holds_alternative<SyncAll>(par.sync);
+    const Names& global = explicitNames(par.sync);
+    for (std::size_t k = 0; k < branches.size(); ++k) {
+      const Names& sort = branches[k].sort;
+      if (!std::holds_alternative<SyncAll>(par.branches[k].sync)) {
+        Names out = missing(explicitNames(par.branches[k].sync), sort);
+        if (!out.empty()) reportError(s_, err::syncPortsNotInSort(out, sort), "composition", par.position);
+      }
+      if (!globalAll) {
+        Names out = missing(global, sort);
+        if (!out.empty()) reportError(s_, err::syncPortsNotInSort(out, sort), "composition", par.position);
+      }
+    }
+
+    std::vector<ParBranch> checked;
+    checked.reserve(branches.size());
+    for (std::size_t k = 0; k < branches.size(); ++k) {
+      const SyncPorts& own = par.branches[k].sync;
+      Names ports;
+      if (globalAll || std::holds_alternative<SyncAll>(own)) {
+        ports = branches[k].sort;
+      } else {
+        ports = global;
+        std::unordered_set<std::string> inGlobal(global.begin(), global.end());
+        for (const std::string& p : explicitNames(own))
+          if (!inGlobal.count(p)) ports.push_back(p);
+      }
+      checked.push_back(ParBranch{branches[k].composition, SyncList{std::move(ports)}});
+    }
+
+    // Each branch's sort followed by what the branches before it offer
+    // beyond it: gathered from the last branch backwards.
+    Names sort;
+    std::unordered_set<std::string> seen;
+    for (std::size_t k = branches.size(); k-- > 0;) {
+      for (const std::string& p : branches[k].sort)
+        if (!seen.count(p)) sort.push_back(p);
+      seen.insert(branches[k].sort.begin(), branches[k].sort.end());
+    }
+    auto* result = s_.arena->make<Composition>(
+        Composition{ParComp{par.position, SyncList{}, std::move(checked)}});
+    return CheckedComposition{std::move(sort), result};
+  }
+
+  ExpContext& cx_;
+  CheckState& s_;
+};
+
+}  // namespace
+
+CheckedComposition checkComposition(Composition* composition, ExpContext& cx) {
+  return CompositionChecker(cx).check(composition);
+}
+
+std::vector<const InstanceComp*> compositionLeaves(const Composition* composition) {
+  std::vector<const InstanceComp*> leaves;
+  std::vector<const Composition*> stack{composition};
+  while (!stack.empty()) {
+    const Composition* c = stack.back();
+    stack.pop_back();
+    if (const auto* i = c->as<InstanceComp>()) {
+      leaves.push_back(i);
+      continue;
+    }
+    const auto& branches = std::get<ParComp>(c->node).branches;
+    for (auto it = branches.rbegin(); it != branches.rend(); ++it) stack.push_back(it->composition);
+  }
+  return leaves;
+}
+
+}  // namespace velc

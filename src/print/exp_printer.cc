@@ -52,7 +52,8 @@ struct Task {
   const Exp* exp = nullptr;
   const TypeExp* type = nullptr;
   int minLevel = 0;
-  bool detail = false;
+  bool detail = false;   // for Detail
+  bool written = false;  // for Type: as a declaration writes it
   std::int64_t number = 0;
 };
 
@@ -69,8 +70,8 @@ class ExpPrinter {
     flushPieces();
     run();
   }
-  void printType(const TypeExp& t) {
-    piece(Task{Task::Kind::Type, {}, nullptr, &t});
+  void printType(const TypeExp& t, bool written) {
+    type(&t, written);
     flushPieces();
     run();
   }
@@ -84,7 +85,7 @@ class ExpPrinter {
         case Task::Kind::Text: os_ << t.text; break;
         case Task::Kind::Number: writeNumber(t.number); break;
         case Task::Kind::Exp: visit(*t.exp, t.minLevel); break;
-        case Task::Kind::Type: visit(*t.type); break;
+        case Task::Kind::Type: visit(*t.type, t.written); break;
         case Task::Kind::Detail: detail_ = t.detail; break;
       }
     }
@@ -96,8 +97,13 @@ class ExpPrinter {
   void exp(const Exp* e, int minLevel = 0) {
     if (e) piece(Task{Task::Kind::Exp, {}, e, nullptr, minLevel});
   }
-  void type(const TypeExp* t) {
-    if (t) piece(Task{Task::Kind::Type, {}, nullptr, t});
+  void type(const TypeExp* t, bool written = false) {
+    if (!t) return;
+    Task task;
+    task.kind = Task::Kind::Type;
+    task.type = t;
+    task.written = written;
+    piece(task);
   }
   void setDetail(bool d) {
     piece(Task{Task::Kind::Detail, {}, nullptr, nullptr, 0, d});
@@ -285,14 +291,15 @@ class ExpPrinter {
     os_ << v;
   }
 
-  void visit(const TypeExp& t) {
+  void visit(const TypeExp& t, bool written) {
+    written_ = written;
     std::visit([this](const auto& node) { visitType(node); }, t.node);
     flushPieces();
   }
 
   void size(const Exp* s) {
     const IntExp* i = s ? s->as<IntExp>() : nullptr;
-    if (!s || (i && i->value == -1))
+    if (!s || (i && i->value == -1 && !written_))
       text("?");
     else
       exp(s);
@@ -307,7 +314,7 @@ class ExpPrinter {
       }
       if (optionalType && (!gs[g].type || gs[g].type->is<NoTy>())) continue;
       text(typeSep);
-      type(gs[g].type);
+      type(gs[g].type, written_);
     }
   }
 
@@ -318,13 +325,13 @@ class ExpPrinter {
     text("queue ");
     size(q.size);
     text(" of ");
-    type(q.element);
+    type(q.element, written_);
   }
   void visitType(const ArrayTy& a) {
     text("array ");
     exp(a.size);
     text(" of ");
-    type(a.element);
+    type(a.element, written_);
   }
   void visitType(const RecordTy& r) {
     if (r.fields.empty()) {
@@ -357,6 +364,7 @@ class ExpPrinter {
   std::ostream& os_;
   bool detail_;
   bool bare_;
+  bool written_ = false;  // the type being visited is a written one
   std::vector<Task> tasks_;
   std::vector<Task> pieces_;
 };
@@ -372,7 +380,11 @@ void printPrimaryExp(const PrintContext& ctx, const Exp& exp) {
 }
 
 void printType(const PrintContext& ctx, const TypeExp& type) {
-  ExpPrinter(ctx).printType(type);
+  ExpPrinter(ctx).printType(type, false);
+}
+
+void printWrittenType(const PrintContext& ctx, const TypeExp& type) {
+  ExpPrinter(ctx).printType(type, true);
 }
 
 std::string expText(const Exp& exp, const Options* options) {

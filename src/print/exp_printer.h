@@ -19,6 +19,9 @@ namespace velc {
 
 void printExp(const PrintContext& ctx, const Exp& exp);
 void printType(const PrintContext& ctx, const TypeExp& type);
+// A type as a declaration writes it: a queue size of -1 is the source's
+// own "- 1", not the checker's size still to be determined ("?").
+void printWrittenType(const PrintContext& ctx, const TypeExp& type);
 
 // The expression where the grammar wants a primary (the condition of a
 // value probe): in parentheses unless it already reads as one.

@@ -65,7 +65,7 @@ class DeclPrinter {
  private:
   void nl(std::int32_t n) { printNewline(os_, n); }
   void type(const TypeExp* t) {
-    if (t) printType(ctx_, *t);
+    if (t) printWrittenType(ctx_, *t);
   }
 
   void decl(const TypeDecl& d) {
@@ -74,7 +74,7 @@ class DeclPrinter {
   }
   void decl(const ChannelDecl& d) {
     os_ << "channel " << d.name.name << " is ";
-    printChannelProfile(ctx_, d.profile);
+    printChannelProfile(ctx_, d.profile, true);
   }
   void decl(const ConstDecl& d) {
     os_ << "const " << d.name.name << " : ";
@@ -219,7 +219,7 @@ void printPorts(const PrintContext& ctx, const PortDecl& port) {
   std::ostream& os = ctx.stream();
   names(os, port.names, ",");
   os << ": ";
-  printProfile(ctx, port.channel);
+  printProfile(ctx, port.channel, true);
 }
 
 void printParams(const PrintContext& ctx, const ParamDecl& param) {
@@ -233,7 +233,7 @@ void printParams(const PrintContext& ctx, const ParamDecl& param) {
   os << ": ";
   for (ParamAttr a : param.attrs)
     os << (a == ParamAttr::Read ? "read " : "write ");
-  if (param.type) printType(ctx, *param.type);
+  if (param.type) printWrittenType(ctx, *param.type);
 }
 
 void printVarDecls(const PrintContext& ctx, const std::vector<VarDecl>& vars) {
@@ -250,7 +250,7 @@ void printVarDecls(const PrintContext& ctx, const std::vector<VarDecl>& vars) {
     first = false;
     names(os, v.names, ",");
     os << ": ";
-    if (v.type) printType(ctx, *v.type);
+    if (v.type) printWrittenType(ctx, *v.type);
     if (v.init) {
       os << " := ";
       printExp(ctx, *v.init);

@@ -20,22 +20,26 @@ void printNewline(std::ostream& os, std::int32_t indent) {
 }
 
 void printChannelProfile(const PrintContext& ctx,
-                         const ChannelProfile& profile) {
+                         const ChannelProfile& profile, bool written) {
   if (profile.empty()) {
     ctx.stream() << "sync";
     return;
   }
   for (std::size_t i = 0; i < profile.size(); ++i) {
     if (i) ctx.stream() << " # ";
-    printType(ctx, *profile[i]);
+    if (written)
+      printWrittenType(ctx, *profile[i]);
+    else
+      printType(ctx, *profile[i]);
   }
 }
 
-void printProfile(const PrintContext& ctx, const PortChannel& channel) {
+void printProfile(const PrintContext& ctx, const PortChannel& channel,
+                  bool written) {
   if (!channel.profile.empty())
     for (PortMode m : channel.modes)
       ctx.stream() << (m == PortMode::In ? "in " : "out ");
-  printChannelProfile(ctx, channel.profile);
+  printChannelProfile(ctx, channel.profile, written);
 }
 
 namespace {

@@ -19,10 +19,12 @@ void printStatement(const PrintContext& ctx, const Stm& stm,
 
 // "sync" for a channel without value types, else the direction words
 // ("in ", "out ") in order, then the types joined by " # ".
-void printProfile(const PrintContext& ctx, const PortChannel& channel);
+// `written`: the types as a declaration writes them (printWrittenType).
+void printProfile(const PrintContext& ctx, const PortChannel& channel,
+                  bool written = false);
 // The types of a channel declaration: "sync", or the types joined by " # ".
 void printChannelProfile(const PrintContext& ctx,
-                         const ChannelProfile& profile);
+                         const ChannelProfile& profile, bool written = false);
 
 // "\n" and the indentation; negative indentations count as none.
 void printNewline(std::ostream& os, std::int32_t indent);

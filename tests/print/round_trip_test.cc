@@ -1,6 +1,8 @@
 // Every example model and every end-to-end source that parses prints as
-// source that parses again and prints again as the same text, in the
-// checked (bare) form and in the parse-only (parenthesised) form.
+// source that parses again and prints again as the same text: in the
+// checked (bare) form, in the parse-only (parenthesised) form, and with
+// the source's parentheses removed from the tree as the checks remove
+// them, where the printer must restore the grouping on its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "../syntax/tree_test_util.h"
 #include "print/source_printer.h"
+#include "strip_parens.h"
 
 namespace velc {
 namespace {
@@ -65,15 +68,18 @@ std::vector<Source> corpus() {
   return sources;
 }
 
+enum class Form { Bare, Parenthesised, Stripped };
+
 // Parses and prints; false when the text does not parse.
-bool printParsed(const std::string& text, int check, std::string& printed,
+bool printParsed(const std::string& text, Form form, std::string& printed,
                  std::string& errors) {
   TreeRun run;
   if (!run.parse(text)) {
     errors = run.errors();
     return false;
   }
-  run.options.check = check;
+  run.options.check = form == Form::Parenthesised ? 0 : 1;
+  if (form == Form::Stripped) ParenStripper().strip(run.decls);
   std::ostringstream os;
   printDeclarations(run.decls, os, run.options);
   printed = os.str();
@@ -85,15 +91,16 @@ TEST(SourceRoundTrip, PrintedSourceReadsBackToTheSameText) {
   ASSERT_FALSE(sources.empty());
   int parsed = 0;
   for (const Source& s : sources) {
-    for (int check : {1, 0}) {
+    for (Form form : {Form::Bare, Form::Parenthesised, Form::Stripped}) {
+      const int f = static_cast<int>(form);
       std::string once, twice, errors;
-      if (!printParsed(s.text, check, once, errors)) break;  // not a model
+      if (!printParsed(s.text, form, once, errors)) break;  // not a model
       ++parsed;
-      ASSERT_TRUE(printParsed(once, check, twice, errors))
-          << s.name << " (check " << check << ") printed as\n"
+      ASSERT_TRUE(printParsed(once, form, twice, errors))
+          << s.name << " (form " << f << ") printed as\n"
           << once << "\nwhich does not parse:\n"
           << errors;
-      EXPECT_EQ(once, twice) << s.name << " (check " << check << ")";
+      EXPECT_EQ(once, twice) << s.name << " (form " << f << ")";
     }
   }
   EXPECT_GT(parsed, 0);

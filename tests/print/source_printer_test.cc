@@ -30,6 +30,9 @@ TEST(SourcePrinter, LaysOutEveryDeclarationKind) {
       {"type t is 0 .. 3 const k : t is 2 extern e (int, t) : bool is c_e",
        "\ntype t is 0..3\n\nconst k : t is 2\n\n"
        "extern e (int, t) : bool is c_e\n\n"},
+      // A written size of -1 is the source's own, not the checker's "?".
+      {"type q is queue - 1 of int channel c is queue - 1 of int",
+       "\ntype q is queue -1 of int\n\nchannel c is queue -1 of int\n\n"},
       {"channel a is sync channel b is int # bool",
        "\nchannel a is sync\n\nchannel b is int # bool\n\n"},
       {"function f (x, y : int, b : bool) : int is return x",

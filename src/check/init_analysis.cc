@@ -4,6 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "syntax/tree/stm.h"
+#include "syntax/tree/transition.h"
+
 namespace velc {
 
 namespace {

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "check/check_probe.h"
+#include "check/declaration_checks.h"
 
 namespace velc {
 
@@ -154,6 +155,18 @@ std::optional<Duration> checkDuration(const std::optional<Duration>& duration,
   std::optional<double> v = finiteValue(*duration);
   if (!v || !(*v >= 0.0)) reportError(state, err::illegalDuration(), kProperty, location);
   return Duration{duration->node};
+}
+
+// A faulty formula is reported and the property is still bound, so that
+// assertions and later formulas may name it.
+PropertyDecl checkPropertyDecl(const PropertyDecl& decl, CheckState& state) {
+  Property* formula = checkProperty(decl.formula, state, decl.position);
+  std::string key = envKey(ns::property, decl.name.name);
+  if (lookupEnv(state.global, key))
+    reportError(state, err::declaredTwice("property", decl.name.name), "declaration",
+                decl.position);
+  insertEnv(state.global, std::move(key), PropertyBinding{});
+  return PropertyDecl{decl.position, decl.name, formula};
 }
 
 }  // namespace velc

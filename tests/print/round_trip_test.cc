@@ -4,7 +4,10 @@
 // the source's parentheses removed from the tree as the checks remove
 // them, where the printer must restore the grouping on its own.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +107,59 @@ TEST(SourceRoundTrip, PrintedSourceReadsBackToTheSameText) {
     }
   }
   EXPECT_GT(parsed, 0);
+}
+
+// The velc binary of the same build: the test binary lives in tests/, the
+// program in src/.
+fs::path velcBinary() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  fs::path velc = self.parent_path().parent_path() / "src" / "velc";
+  return fs::exists(velc, ec) ? velc : fs::path();
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+};
+
+RunResult runVelc(const fs::path& velc, const std::string& option,
+                  const fs::path& dir, const std::string& source) {
+  const fs::path in = dir / "in.vlm";
+  const fs::path out = dir / "out.txt";
+  std::ofstream(in, std::ios::binary) << source;
+  std::string command = velc.string() + " " + option + " " + in.string() +
+                        " > " + out.string() + " 2> /dev/null";
+  int raw = std::system(command.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = readFile(out);
+  return r;
+}
+
+// With the checks: whatever "-f" or "-F" accepts prints as source that the
+// checks accept again and that prints again as the same text.
+TEST(SourceRoundTrip, CheckedOutputIsAcceptedAgainAndPrintsTheSame) {
+  const fs::path velc = velcBinary();
+  if (velc.empty()) GTEST_SKIP() << "no velc binary next to the tests";
+  const fs::path dir = fs::temp_directory_path() /
+                       ("velc_print_round_trip_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  int accepted = 0;
+  for (const Source& s : corpus()) {
+    for (const char* option : {"-f", "-F"}) {
+      RunResult once = runVelc(velc, option, dir, s.text);
+      if (once.status != 0) break;  // not a model the checks accept
+      ++accepted;
+      RunResult twice = runVelc(velc, option, dir, once.out);
+      EXPECT_EQ(twice.status, 0) << s.name << " (" << option
+                                 << ") printed as\n" << once.out;
+      EXPECT_EQ(twice.out, once.out) << s.name << " (" << option << ")";
+    }
+  }
+  fs::remove_all(dir);
+  EXPECT_GT(accepted, 0);
 }
 
 }  // namespace

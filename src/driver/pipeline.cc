@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/check_declarations.h"
+#include "check/init_analysis.h"
 #include "print/source_printer.h"
 #include "syntax/tree/property.h"
 
@@ -20,9 +21,6 @@ void progress(const PipelineContext& ctx, std::string_view line) {
   ctx.phase.err() << "feature not supported yet (" << feature << "), sorry\n";
   ctx.phase.stop();
 }
-
-// Hook: the initialisation and reachability warnings.
-void checkInitialization(const DeclList&, PipelineContext&) {}
 
 // Whether a formula holds a timing ("within", "for", "lasting"), which only
 // the observers of timed properties can express.
@@ -95,10 +93,8 @@ int runPipeline(const DeclList& decls, PipelineContext& ctx) {
   }
   if (options.strip) options.properties = 0;
   if (options.check) {
-    progress(ctx, "::Checking initialization of variables\n");
     ctx.step = "initcheck";
-    checkInitialization(checked, ctx);
-    progress(ctx, "::Done\n");
+    checkInitialization(checked, options, ctx.phase);  // with its own progress lines
   }
   switch (options.mode) {
     case OutputMode::CheckOnly:

@@ -1,6 +1,5 @@
 #include "driver/driver.h"
 
-#include <exception>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -32,18 +31,16 @@ int endRun(StreamCells& streams, int status) {
   return status;
 }
 
-// Parses the input held in memory and runs the phases; runs on the big
-// stack. Any failure other than the stop signal is reported under the name
+// Parses the input held in memory (streams.in) and runs the phases; runs
+// on the big stack. Any failure other than the stop signal is reported under the name
 // of the step it came from.
 int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena) {
   PipelineContext ctx{&options, &streams, PhaseContext{&streams}, &state, &arena};
   try {
     try {
-      MemoryInStream input(state.sourceText);
-      streams.in = &input;
       state.checkSwitches = {true, true};
       ReducerContext reducer{&options, ctx.phase, &arena, {}};
-      DeclList decls = parseProgram(input, reducer);
+      DeclList decls = parseProgram(*streams.in, reducer);
       return runPipeline(decls, ctx);
     } catch (const Bye&) {
       throw;
@@ -71,6 +68,8 @@ int runDriver(int argc, char** argv) {
     }
     openRunFiles(options, streams, files, state, std::cout);
     readInput(files, state, std::cout);
+    MemoryInStream input(state.sourceText);
+    streams.in = &input;
     status = runWithStack(stackSizeFor(state.sourceText.size()),
                           [&] { return parseAndRun(options, streams, state, arena); });
   } catch (const Bye&) {

@@ -32,11 +32,20 @@ struct CheckRun {
 
   // False when the run was stopped (a syntax error or a counted error).
   bool check(const std::string& source) {
+    if (!parse(source)) return false;
+    try {
+      checked = checkDeclarations(parsed, state);
+    } catch (const Bye&) {
+      stopped = true;
+    }
+    return !stopped;
+  }
+
+  bool parse(const std::string& source) {
     std::istringstream in(source);
     ReducerContext ctx{&options, PhaseContext{&streams}, &arena, {}};
     try {
       parsed = parseProgram(in, ctx);
-      checked = checkDeclarations(parsed, state);
     } catch (const Bye&) {
       stopped = true;
     }

@@ -130,8 +130,7 @@ TEST(StmReturns, EveryPathMustReturn) {
   };
   for (const ReturnCase& c : cases) {
     CheckRun run;
-    run.options.check = 0;
-    ASSERT_TRUE(run.check(std::string("function f (x : int) : int is ") + c.body))
+    ASSERT_TRUE(run.parse(std::string("function f (x : int) : int is ") + c.body))
         << c.body << "\n" << run.errors();
     const auto& f = std::get<FunctionDecl>(run.parsed.at(0)->node);
     EXPECT_EQ(stmReturns(f.body), c.returns) << c.body;

@@ -138,8 +138,10 @@ RunResult runVelc(const fs::path& velc, const std::string& option,
   return r;
 }
 
-// With the checks: whatever "-f" or "-F" accepts prints as source that the
-// checks accept again and that prints again as the same text.
+// With the checks: whatever "-f" accepts prints as source that the checks
+// accept again and that prints again as the same text. "-F" prints the
+// declarations as the checks resolved them (named types expanded, say), so
+// its output is only required to parse again.
 TEST(SourceRoundTrip, CheckedOutputIsAcceptedAgainAndPrintsTheSame) {
   const fs::path velc = velcBinary();
   if (velc.empty()) GTEST_SKIP() << "no velc binary next to the tests";
@@ -148,15 +150,17 @@ TEST(SourceRoundTrip, CheckedOutputIsAcceptedAgainAndPrintsTheSame) {
   fs::create_directories(dir);
   int accepted = 0;
   for (const Source& s : corpus()) {
-    for (const char* option : {"-f", "-F"}) {
-      RunResult once = runVelc(velc, option, dir, s.text);
-      if (once.status != 0) break;  // not a model the checks accept
-      ++accepted;
-      RunResult twice = runVelc(velc, option, dir, once.out);
-      EXPECT_EQ(twice.status, 0) << s.name << " (" << option
-                                 << ") printed as\n" << once.out;
-      EXPECT_EQ(twice.out, once.out) << s.name << " (" << option << ")";
-    }
+    RunResult once = runVelc(velc, "-f", dir, s.text);
+    if (once.status != 0) continue;  // not a model the checks accept
+    ++accepted;
+    RunResult twice = runVelc(velc, "-f", dir, once.out);
+    EXPECT_EQ(twice.status, 0) << s.name << " printed as\n" << once.out;
+    EXPECT_EQ(twice.out, once.out) << s.name;
+
+    RunResult resolved = runVelc(velc, "-F", dir, s.text);
+    EXPECT_EQ(resolved.status, 0) << s.name;
+    EXPECT_EQ(runVelc(velc, "-p", dir, resolved.out).status, 0)
+        << s.name << " (-F) printed as\n" << resolved.out;
   }
   fs::remove_all(dir);
   EXPECT_GT(accepted, 0);

@@ -8,9 +8,23 @@
 
 #include "check/init_analysis.h"
 #include "syntax/parse_program.h"
+#include "syntax/tree/transition.h"
 
 namespace velc {
 namespace {
+
+void markVariable(Exp* e) {
+  if (auto* id = e ? e->as<IdentExp>() : nullptr) id->info.assign(intTy(), VarIdent{});
+}
+
+void resolveInitialValues(const DeclList& decls) {
+  for (const Decl* d : decls) {
+    if (const auto* p = d->as<ProcessDecl>())
+      for (const VarDecl& v : p->vars) markVariable(v.init);
+    if (const auto* c = d->as<ComponentDecl>())
+      for (const VarDecl& v : c->vars) markVariable(v.init);
+  }
+}
 
 struct InitRun {
   Options options;
@@ -22,11 +36,15 @@ struct InitRun {
 
   // Parses without the checks, so identifiers stay unresolved and no
   // variable counts as read.
-  std::string analyse(const std::string& source, bool verbose = false) {
+  // markVariables: initial values that are plain names are resolved as
+  // variables, as the checks would.
+  std::string analyse(const std::string& source, bool verbose = false,
+                      bool markVariables = false) {
     std::istringstream in(source);
     ReducerContext ctx{&options, PhaseContext{&streams}, &arena, {}};
     try {
       DeclList decls = parseProgram(in, ctx);
+      if (markVariables) resolveInitialValues(decls);
       options.verbose = verbose;
       checkInitialization(decls, options, PhaseContext{&streams});
     } catch (const Bye&) {
@@ -71,6 +89,26 @@ TEST(MergeNameSets, FirstArrivalReplacesAndLaterArrivalsIntersect) {
   entry["t"] = {};
   mergeNameSets({{"t", names({"x"})}}, work, entry, analysed);
   EXPECT_TRUE(work.empty());
+}
+
+// The checks refuse an initial value that reads a write-only parameter, so
+// only an unchecked tree shows the warning.
+TEST(InitAnalysis, InitialValuesMayReadOnlyInitialisedParameters) {
+  InitRun run;
+  std::string err = run.analyse(
+      "process P (&w, &v : write int, &r : read int, &rw : int, n : nat) is\n"
+      "  states s\n"
+      "  var a : int := w, b : int := r, c : int := rw, d : int := n,\n"
+      "      e : int := v, f : int := a\n"
+      "  from s to s\n"
+      "component C (&w : write int) is\n"
+      "  var a : int := w\n"
+      "  par P (&a, &a, &a, &a, 1) end\n",
+      false, true);
+  EXPECT_EQ(err,
+            "Warning: process 'P' line 1: a, v, w must be initialized before use\n"
+            "Warning: component 'C' line 6: w must be initialized before use\n");
+  EXPECT_FALSE(run.stopped);
 }
 
 TEST(InitAnalysis, ComponentInitThatOnlyJumpsIsAnInternalError) {

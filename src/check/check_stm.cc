@@ -347,7 +347,8 @@ class StmChecker {
 
     std::vector<Coverage> coverages;
     coverages.reserve(c.branches.size());
-    for (CaseEntry& e : c.branches) coverages.push_back(covOfPatt(e.branch.pattern, found, ex_));
+    PatternCoverage coverage(ex_);
+    for (CaseEntry& e : c.branches) coverages.push_back(coverage.of(e.branch.pattern, found));
     std::vector<const Coverage*> patterns;
     std::vector<std::int32_t*> cells;
     patterns.reserve(coverages.size());

@@ -13,13 +13,6 @@ const Binding* lookupValue(const std::string& name, ExpContext& cx) {
   return lookupEnv(cx.global(), key);
 }
 
-std::int64_t constructorCount(const TypeExp* unionType) {
-  std::int64_t n = 0;
-  if (const auto* u = unionType ? unionType->as<UnionTy>() : nullptr)
-    for (const NameGroup& g : u->constructors) n += static_cast<std::int64_t>(g.names.size());
-  return n;
-}
-
 Coverage all() { return Coverage{}; }
 
 Coverage named(std::int64_t count, std::string name, Coverage argument) {
@@ -53,56 +46,67 @@ Coverage one() {
   return c;
 }
 
-[[noreturn]] void unexpected(ExpContext& cx) {
-  cx.state.phase.err() << "unexpected case in covOfPatt, please report it\n";
-  cx.state.phase.err().flush();
+}  // namespace
+
+std::int64_t PatternCoverage::constructorCount(const TypeExp* unionType) {
+  auto [it, fresh] = counts_.try_emplace(unionType, 0);
+  if (fresh)
+    if (const auto* u = unionType ? unionType->as<UnionTy>() : nullptr)
+      for (const NameGroup& g : u->constructors)
+        it->second += static_cast<std::int64_t>(g.names.size());
+  return it->second;
+}
+
+void PatternCoverage::unexpected() {
+  cx_.state.phase.err() << "unexpected case in covOfPatt, please report it\n";
+  cx_.state.phase.err().flush();
   throw TypeAbandon{};
 }
 
 // A constant used as a pattern matches its value.
-Coverage covOfValue(const Exp* v, const TypeExp* type, ExpContext& cx) {
+Coverage PatternCoverage::ofValue(const Exp* v, const TypeExp* type) {
   while (const auto* p = v->as<ParenExp>()) v = p->inner;
   if (const auto* i = v->as<IntExp>()) return integer(i->value, type);
   if (const auto* b = v->as<BoolExp>()) return named(2, b->value ? "true" : "false", all());
   if (const auto* id = v->as<IdentExp>()) {
-    const Binding* b = lookupValue(id->name, cx);
+    const Binding* b = lookupValue(id->name, cx_);
     const auto* k = b ? std::get_if<ConstructorBinding>(b) : nullptr;
     if (k) return named(constructorCount(k->unionType), id->name, all());
   }
   if (const auto* c = v->as<ConstrExp>()) {
-    const Binding* b = lookupValue(c->constructor, cx);
+    const Binding* b = lookupValue(c->constructor, cx_);
     const auto* k = b ? std::get_if<ConstructorBinding>(b) : nullptr;
     if (k)
-      return named(constructorCount(k->unionType), c->constructor,
-                   covOfValue(c->arg, k->argument, cx));
+      return named(constructorCount(k->unionType), c->constructor, ofValue(c->arg, k->argument));
   }
   return one();
 }
 
-}  // namespace
-
-Coverage covOfPatt(const Exp* p, const TypeExp* type, ExpContext& cx) {
+Coverage PatternCoverage::of(const Exp* p, const TypeExp* type) {
   while (const auto* paren = p->as<ParenExp>()) p = paren->inner;
   if (p->is<AnyExp>() || p->is<FieldExp>() || p->is<IndexExp>()) return all();
   if (const auto* b = p->as<BoolExp>()) return named(2, b->value ? "true" : "false", all());
   if (const auto* i = p->as<IntExp>()) return integer(i->value, type);
   if (const auto* id = p->as<IdentExp>()) {
-    const Binding* b = lookupValue(id->name, cx);
-    if (!b) unexpected(cx);
+    const Binding* b = lookupValue(id->name, cx_);
+    if (!b) unexpected();
     if (std::holds_alternative<VarBinding>(*b)) return all();
     if (const auto* k = std::get_if<ConstructorBinding>(b))
       return named(constructorCount(k->unionType), id->name, all());
-    if (const auto* c = std::get_if<ConstBinding>(b)) return covOfValue(c->value, type, cx);
-    unexpected(cx);
+    if (const auto* c = std::get_if<ConstBinding>(b)) return ofValue(c->value, type);
+    unexpected();
   }
   if (const auto* c = p->as<ConstrExp>()) {
-    const Binding* b = lookupValue(c->constructor, cx);
+    const Binding* b = lookupValue(c->constructor, cx_);
     const auto* k = b ? std::get_if<ConstructorBinding>(b) : nullptr;
-    if (!k || !k->argument) unexpected(cx);
-    return named(constructorCount(k->unionType), c->constructor,
-                 covOfPatt(c->arg, k->argument, cx));
+    if (!k || !k->argument) unexpected();
+    return named(constructorCount(k->unionType), c->constructor, of(c->arg, k->argument));
   }
-  unexpected(cx);
+  unexpected();
+}
+
+Coverage covOfPatt(const Exp* pattern, const TypeExp* type, ExpContext& cx) {
+  return PatternCoverage(cx).of(pattern, type);
 }
 
 void CoverSet::add(const Coverage& c) {

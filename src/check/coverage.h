@@ -30,8 +30,23 @@ struct Coverage {
   std::unique_ptr<Coverage> argument;   // Value: null when the argument is matched whole
 };
 
-// What the pattern matches among the values of `type`. Names are looked up
-// in the local, then the global scope.
+// What patterns match among the values of their type. Names are looked up
+// in the local, then the global scope; the number of constructors of each
+// union is counted once, however many patterns name it.
+class PatternCoverage {
+ public:
+  explicit PatternCoverage(ExpContext& cx) : cx_(cx) {}
+  Coverage of(const Exp* pattern, const TypeExp* type);
+
+ private:
+  Coverage ofValue(const Exp* value, const TypeExp* type);
+  std::int64_t constructorCount(const TypeExp* unionType);
+  [[noreturn]] void unexpected();
+
+  ExpContext& cx_;
+  std::unordered_map<const TypeExp*, std::int64_t> counts_;
+};
+
 Coverage covOfPatt(const Exp* pattern, const TypeExp* type, ExpContext& cx);
 
 // The values matched by the patterns added so far. Exhaustiveness only ever

@@ -1,6 +1,7 @@
 #include "check/check_declarations.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "check/declaration_checks.h"
 #include "check/declaration_routines.h"
@@ -24,7 +25,17 @@ class DeclarationChecker {
   explicit DeclarationChecker(CheckState& state) : s_(state), cx_{state, &state.global} {}
 
   const Decl* check(const Decl* d) {
-    return std::visit([&](const auto& node) { return checked(node); }, d->node);
+    return std::visit(
+        [&](const auto& node) -> const Decl* {
+          using T = std::decay_t<decltype(node)>;
+          if constexpr (std::is_same_v<T, AssertDecl> || std::is_same_v<T, MainDecl>) {
+            accept(node);  // kept as they are
+            return d;
+          } else {
+            return checked(node);
+          }
+        },
+        d->node);
   }
 
  private:
@@ -72,14 +83,14 @@ class DeclarationChecker {
   const Decl* checked(const ComponentDecl& d) { return wrap(checkComponentDecl(d, s_)); }
   const Decl* checked(const PropertyDecl& d) { return wrap(checkPropertyDecl(d, s_)); }
 
-  const Decl* checked(const AssertDecl& d) {
+  void accept(const AssertDecl& d) {
     const std::string& name = d.name.name;
-    if (lookupEnv(s_.global, envKey(ns::property, name))) return wrap(d);
-    if (s_.options->qev && name == "timed_events") return wrap(d);
+    if (lookupEnv(s_.global, envKey(ns::property, name))) return;
+    if (s_.options->qev && name == "timed_events") return;
     reportError(s_, err::unbound("property", name), "main", d.position);
   }
 
-  const Decl* checked(const MainDecl& d) {
+  void accept(const MainDecl& d) {
     const Ident& m = d.mainName;
     if (isMain(s_.mainNames, m.name))
       reportError(s_, err::duplicateMains(m.name), "main entry point", m.location);
@@ -89,7 +100,6 @@ class DeclarationChecker {
       if (!isMain(s_.mainNames, n.name))
         reportError(s_, err::unknownEntryPoint(n.name), "main entry point", m.location);
     s_.mainNames.push_back(m.name);
-    return wrap(d);
   }
 
   CheckState& s_;

@@ -1,6 +1,8 @@
 #include "check/check_declarations.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <type_traits>
 
 #include "check/declaration_checks.h"
@@ -10,10 +12,6 @@ namespace velc {
 
 namespace {
 
-bool isMain(const std::vector<std::string>& mains, const std::string& name) {
-  return std::find(mains.begin(), mains.end(), name) != mains.end();
-}
-
 void requireFree(CheckState& state, char space, const Ident& name, const char* kind,
                  const char* context, Location position) {
   if (lookupEnv(state.global, envKey(space, name.name)))
@@ -22,7 +20,9 @@ void requireFree(CheckState& state, char space, const Ident& name, const char* k
 
 class DeclarationChecker {
  public:
-  explicit DeclarationChecker(CheckState& state) : s_(state), cx_{state, &state.global} {}
+  explicit DeclarationChecker(CheckState& state)
+      : s_(state), cx_{state, &state.global},
+        mains_(state.mainNames.begin(), state.mainNames.end()) {}
 
   const Decl* check(const Decl* d) {
     return std::visit(
@@ -92,18 +92,20 @@ class DeclarationChecker {
 
   void accept(const MainDecl& d) {
     const Ident& m = d.mainName;
-    if (isMain(s_.mainNames, m.name))
+    if (mains_.count(m.name))
       reportError(s_, err::duplicateMains(m.name), "main entry point", m.location);
     if (!lookupEnv(s_.global, envKey(ns::process, m.name)))
       reportError(s_, err::unbound("component", m.name), "main", m.location);
     for (const Ident& n : d.propertyNames)
-      if (!isMain(s_.mainNames, n.name))
+      if (!mains_.count(n.name))
         reportError(s_, err::unknownEntryPoint(n.name), "main entry point", m.location);
     s_.mainNames.push_back(m.name);
+    mains_.insert(m.name);
   }
 
   CheckState& s_;
   ExpContext cx_;
+  std::set<std::string, std::less<>> mains_;  // the accepted mains, for lookups
 };
 
 }  // namespace

@@ -3,31 +3,16 @@
 #include <unordered_set>
 
 #include "check/check_probe.h"
+#include "check/check_property.h"
 #include "check/check_process_parts.h"
 #include "check/check_stm.h"
 #include "check/composition.h"
 #include "check/declaration_checks.h"
 #include "check/declaration_routines.h"
-#include "syntax/tree/time_bound.h"
 
 namespace velc {
 
 namespace {
-
-double boundValue(const TimeBound& b) {
-  if (const auto* c = std::get_if<Closed>(&b.node)) return c->value;
-  return std::get<Open>(b.node).value;
-}
-
-bool emptyInterval(const TimeInterval& i) {
-  if (std::holds_alternative<Infinite>(i.left.node) || std::holds_alternative<Infinite>(i.right.node))
-    return false;
-  const bool closed =
-      std::holds_alternative<Closed>(i.left.node) && std::holds_alternative<Closed>(i.right.node);
-  const double l = boundValue(i.left);
-  const double r = boundValue(i.right);
-  return closed ? r < l : r <= l;
-}
 
 // A faulty item is kept as written; the names it bound stay bound.
 LocalPortDecl checkLocalPort(const LocalPortDecl& item, ExpContext& cx, Location position) {
@@ -41,7 +26,7 @@ LocalPortDecl checkLocalPort(const LocalPortDecl& item, ExpContext& cx, Location
       checked.observable = item.observable;
     }
   }
-  if (emptyInterval(*item.interval))
+  if (intervalIsEmpty(*item.interval))
     reportError(cx.state, err::badInterval(*item.interval), "port declaration", first);
   return checked;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "check/check_pattern.h"
+#include "check/check_property.h"
 #include "check/comm_port.h"
 #include "check/coverage.h"
 #include "check/type_relations.h"
@@ -26,20 +27,6 @@ bool hasMode(const PortBinding& p, PortMode m) {
 
 bool hasRight(const std::vector<ParamAttr>& rights, ParamAttr r) {
   return std::find(rights.begin(), rights.end(), r) != rights.end();
-}
-
-// A wait interval is empty when its finite right bound is below the left
-// one, or reaches it while either end is open.
-bool emptyInterval(const TimeBound& left, const TimeBound& right) {
-  if (std::holds_alternative<Infinite>(right.node)) return false;
-  auto value = [](const TimeBound& b) {
-    if (const auto* c = std::get_if<Closed>(&b.node)) return c->value;
-    return std::get<Open>(b.node).value;
-  };
-  if (std::holds_alternative<Infinite>(left.node)) return false;
-  const bool closed =
-      std::holds_alternative<Closed>(left.node) && std::holds_alternative<Closed>(right.node);
-  return closed ? value(right) < value(left) : value(right) <= value(left);
 }
 
 bool anyAssignable(const TypeExp* t) {
@@ -153,8 +140,8 @@ class StmChecker {
   }
 
   StmResult checkNode(WaitStm& w, Stm*) {
-    if (emptyInterval(w.left, w.right))
-      fail(err::badInterval(TimeInterval{w.left, w.right}), "wait statement", w.location);
+    const TimeInterval interval{w.left, w.right};
+    if (intervalIsEmpty(interval)) fail(err::badInterval(interval), "wait statement", w.location);
     return StmResult{0, {UseKind::Wait}};
   }
 

@@ -1,6 +1,6 @@
 // make_model LINES: writes a Velmor model of at least LINES lines on
 // standard output, a block of every declaration kind repeated with fresh
-// names, for benchmarking the lexer and parser.
+// names, that the checks accept; for benchmarking the front end.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -26,7 +26,7 @@ process P@ [p : sync, d : in nat, o : out nat] (&v : int, n : nat) is
   states s0, s1, s2
   var c : nat := 0, q : queue 4 of nat := {||},
       a : array 3 of bool := [true, false, true]
-  init c := n
+  init c := n; to s0
   from s0
     select
       p; to s1
@@ -39,15 +39,16 @@ process P@ [p : sync, d : in nat, o : out nat] (&v : int, n : nat) is
   from s2
     q := enqueue (q, c); a[1] := not a[0]; v := v + 1;
     on c > 2; to s0
-component C@ [p : sync] (&v : int) is
-  var w : int := 0
-  port l : sync, m : in nat
+component C@ is
+  var v, w : int := 0
+  port p, l : sync, m : nat
   priority l > m
   par * in
      p -> P@ [p, m, m] (&v, 3)
   || l -> P@ [l, m, m] (&w, 4)
   end
-property live@ is ltl (ready until done) and deadlockfree
+C@
+property live@ is ltl (C@/1/state s0 until C@/1/state s1) and deadlockfree
 )";
 
 }  // namespace
@@ -75,6 +76,5 @@ int main(int argc, char** argv) {
     std::cout << text;
     written += blockLines;
   }
-  std::cout << "C0\n";
   return 0;
 }

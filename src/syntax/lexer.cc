@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -208,7 +209,12 @@ Token Lexer::number() {
     n += 2;
     while (isDigit(peek(n))) ++n;
     double value = 0;
-    std::from_chars(buffer_.data() + pos_, buffer_.data() + pos_ + n, value);
+    const char* first = buffer_.data() + pos_;
+    if (std::from_chars(first, first + n, value).ec == std::errc::result_out_of_range) {
+      // Too large for a double, or too small: the nearest value under
+      // round to nearest is then infinity or zero.
+      value = std::strtod(std::string(first, n).c_str(), nullptr);
+    }
     Token t = token(kDec, n);
     t.info.value = DecValue{value};
     return t;

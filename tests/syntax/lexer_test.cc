@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,11 @@ TEST(Lexer, TokenValues) {
   EXPECT_EQ(std::get<StringValue>(s[1].info.value).text, "\"a b\"");
   EXPECT_EQ(std::get<PosValue>(s[2].info.value).location, (Location{15, 0}));
   EXPECT_EQ(std::get<LineValue>(run.lex("\n\nassert")[0].info.value).line, 2);
+
+  // Decimals beyond the range of a double round to infinity or to zero.
+  auto huge = run.lex(std::string(400, '9') + ".5 0." + std::string(400, '0') + "1");
+  EXPECT_EQ(std::get<DecValue>(huge[0].info.value).value, HUGE_VAL);
+  EXPECT_EQ(std::get<DecValue>(huge[1].info.value).value, 0.0);
 }
 
 TEST(Lexer, NaturalAboveInt32StopsTheRun) {

@@ -54,7 +54,8 @@ SplitName splitExtension(std::string_view name) {
 }
 
 std::string ttsBaseName(std::string_view directory) {
-  return splitExtension(lastArc(directory)).base;
+  std::string_view arc = lastArc(directory);
+  return std::string(arc.substr(0, arc.rfind('.')));
 }
 
 bool isCStringSafe(std::string_view name) {

@@ -26,8 +26,9 @@ SplitName splitExtension(std::string_view name);
 // The text after the last "/" (the whole name when there is none).
 std::string_view lastArc(std::string_view name);
 
-// The base name of the files of a tts directory: its last arc without the
-// extension.
+// The base name of the files of a tts directory: its last arc up to its
+// last "." (unlike splitExtension, a dot that opens or ends the arc counts:
+// ".tts" gives "" and "model." gives "model").
 std::string ttsBaseName(std::string_view directory);
 
 // Whether a name can stand between the quotes of a C string literal as it

@@ -53,6 +53,8 @@ TEST(TtsBaseName, LastArcWithoutExtension) {
   EXPECT_EQ(ttsBaseName("x/model.tts"), "model");
   EXPECT_EQ(ttsBaseName("out"), "out");
   EXPECT_EQ(ttsBaseName("a.b/c.d.tts"), "c.d");
+  EXPECT_EQ(ttsBaseName("x/model."), "model");
+  EXPECT_EQ(ttsBaseName(".tts"), "");
 }
 
 TEST(CStringSafe, RefusesQuotesBackslashesAndControls) {

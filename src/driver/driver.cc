@@ -2,15 +2,14 @@
 
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "driver/big_stack.h"
 #include "driver/command_line.h"
 #include "driver/fd_stream.h"
-#include "driver/phase_guard.h"
 #include "driver/pipeline.h"
 #include "driver/run_files.h"
+#include "driver/unhandled.h"
 #include "syntax/parse_program.h"
 
 namespace velc {
@@ -18,11 +17,7 @@ namespace velc {
 namespace {
 
 // A failure to write out what the run produced must not look like success.
-int reportUnflushed() {
-  static constexpr char message[] = "unhandled exception: write error\n";
-  (void)!::write(2, message, sizeof message - 1);
-  return 1;
-}
+int reportUnflushed() { return reportUnhandled("unhandled exception: write error\n"); }
 
 int endRun(StreamCells& streams, int status) {
   streams.err->flush();
@@ -32,23 +27,19 @@ int endRun(StreamCells& streams, int status) {
 }
 
 // Parses the input held in memory (streams.in) and runs the phases; runs
-// on the big stack. Any failure other than the stop signal is reported under the name
-// of the step it came from.
+// on the big stack. A failure other than the stop signal that no phase
+// guard reported is reported here, naming the step it came from.
 int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena) {
   PipelineContext ctx{&options, &streams, PhaseContext{&streams}, &state, &arena};
   try {
-    try {
-      state.checkSwitches = {true, true};
-      ReducerContext reducer{&options, ctx.phase, &arena, {}};
-      DeclList decls = parseProgram(*streams.in, reducer);
-      return runPipeline(decls, ctx);
-    } catch (const Bye&) {
-      throw;
-    } catch (...) {
-      reportUnexpectedFailure(ctx.step, ctx.phase);
-    }
+    state.checkSwitches = {true, true};
+    ReducerContext reducer{&options, ctx.phase, &arena, {}};
+    DeclList decls = parseProgram(*streams.in, reducer);
+    return runPipeline(decls, ctx);
   } catch (const Bye&) {
     return 1;
+  } catch (...) {
+    return reportUnhandled(unhandledReport(ctx.step, std::current_exception()));
   }
 }
 
@@ -75,8 +66,7 @@ int runDriver(int argc, char** argv) {
   } catch (const Bye&) {
     status = 1;
   } catch (...) {
-    *streams.err << "unexpected failure (driver), please report it\n";
-    status = 1;
+    status = reportUnhandled(unhandledReport("driver", std::current_exception()));
   }
   return endRun(streams, status);
 }

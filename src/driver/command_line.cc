@@ -39,7 +39,8 @@ CommandLineEnd readCommandLine(const std::vector<std::string>& words, Options& o
         ++i;
         // An empty name would silently mean standard error.
         if (looksLikeOption(words[i]) || words[i].empty()) badCommandLine(words, i, out);
-        options.errFile = dropTrailingSlash(words[i]);
+        // "-" is standard error, as for the file words; it undoes an earlier "-o".
+        options.errFile = words[i] == "-" ? std::string() : dropTrailingSlash(words[i]);
         continue;
       case OptionKind::NotOption:
         break;

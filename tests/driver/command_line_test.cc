@@ -35,7 +35,8 @@ TEST(CommandLine, StoresFileNames) {
   EXPECT_EQ(namesOf({"x"}), (Names{"x", "", ""}));
   EXPECT_EQ(namesOf({"-o", "a/", "-o", "b", "in.vlm"}), (Names{"in.vlm", "", "b"}));
   EXPECT_EQ(namesOf({"-o", "-", "-o", "x"}), (Names{"", "", "x"}));
-  EXPECT_EQ(namesOf({"-o", "-"}), (Names{"", "", "-"}));
+  EXPECT_EQ(namesOf({"-o", "-"}), (Names{"", "", ""}));  // standard error
+  EXPECT_EQ(namesOf({"-o", "x", "-o", "-"}), (Names{"", "", ""}));
   // The word after "-o" is never an option or a positional word.
   EXPECT_EQ(namesOf({"-o", "v", "a.vlm"}), (Names{"a.vlm", "", "v"}));
 }

@@ -18,7 +18,13 @@ std::vector<ParamDecl> checkParams(const std::vector<ParamDecl>& params, ExpCont
   checked.reserve(params.size());
   for (const ParamDecl& item : params) {
     const TypeExp* t = checkType(item.type, cx, cx.global(), position);
-    for (const ParamName& n : item.names) declareVars(t, n, item.attrs, 0, cx, position);
+    // A faulty name stays counted; the other names are still declared.
+    for (const ParamName& n : item.names) {
+      try {
+        declareVars(t, n, item.attrs, 0, cx, position);
+      } catch (const TypeAbandon&) {
+      }
+    }
     checked.push_back(ParamDecl{t, item.attrs, item.names});
   }
   return checked;

@@ -1,6 +1,7 @@
 #include "print/exp_printer.h"
 
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,12 @@ int binopLevel(Binop op) {
   return 6;
 }
 
-// An argument that a one-argument call writes without parentheses.
-bool isBareArgument(const Exp& e) {
-  if (const auto* i = e.as<IntExp>()) return i->value >= 0;
-  return e.is<BoolExp>() || e.is<FieldExp>() || e.is<IndexExp>() ||
-         e.is<IdentExp>();
-}
+constexpr std::int32_t kSmallestInt = std::numeric_limits<std::int32_t>::min();
+
+// No literal writes the smallest integer (its magnitude is beyond the
+// naturals), yet folded constants can reach it. Source output writes an
+// expression with that value instead, already in parentheses.
+constexpr std::string_view kSmallestIntSource = "(-2147483647 - 1)";
 
 // One step of the printer's work list: a text, an expression to print at a
 // least binding strength, a type, or a new value of the detail switch.
@@ -63,7 +64,10 @@ struct Task {
 class ExpPrinter {
  public:
   explicit ExpPrinter(const PrintContext& ctx)
-      : os_(ctx.stream()), detail_(ctx.detail()), bare_(ctx.bare()) {}
+      : os_(ctx.stream()),
+        detail_(ctx.detail()),
+        bare_(ctx.bare()),
+        readBack_(ctx.readBack) {}
 
   void printExp(const Exp& e, int minLevel) {
     piece(Task{Task::Kind::Exp, {}, &e, nullptr, minLevel});
@@ -126,12 +130,25 @@ class ExpPrinter {
     }
   }
 
+  bool isSmallestIntSource(const IntExp& i) const {
+    return readBack_ && i.value == kSmallestInt;
+  }
+
+  // An argument that a one-argument call writes without parentheses.
+  bool isBareArgument(const Exp& e) const {
+    if (const auto* i = e.as<IntExp>())
+      return i->value >= 0 || isSmallestIntSource(*i);
+    return e.is<BoolExp>() || e.is<FieldExp>() || e.is<IndexExp>() ||
+           e.is<IdentExp>();
+  }
+
   int level(const Exp& e) const {
     if (const auto* b = e.as<BinopExp>())
       return bare_ ? binopLevel(b->op) : kPrimaryLevel;
     if (e.is<CondExp>()) return bare_ ? kCondLevel : kPrimaryLevel;
     if (const auto* i = e.as<IntExp>())
-      return i->value < 0 ? kPrefixLevel : kPrimaryLevel;
+      return i->value < 0 && !isSmallestIntSource(*i) ? kPrefixLevel
+                                                      : kPrimaryLevel;
     if (e.is<AnyExp>() || e.is<BoolExp>() || e.is<IdentExp>() ||
         e.is<FieldExp>() || e.is<IndexExp>() || e.is<ParenExp>())
       return kPrimaryLevel;
@@ -150,6 +167,11 @@ class ExpPrinter {
   void visitNode(const BoolExp& b) { text(b.value ? "true" : "false"); }
   void visitNode(const IdentExp& i) { text(i.name); }
   void visitNode(const IntExp& i) {
+    if (isSmallestIntSource(i)) {
+      text(kSmallestIntSource);
+      typed(i.type);
+      return;
+    }
     Task t;
     t.kind = Task::Kind::Number;
     t.number = i.value;
@@ -364,6 +386,7 @@ class ExpPrinter {
   std::ostream& os_;
   bool detail_;
   bool bare_;
+  bool readBack_;
   bool written_ = false;  // the type being visited is a written one
   std::vector<Task> tasks_;
   std::vector<Task> pieces_;

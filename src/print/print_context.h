@@ -11,6 +11,9 @@ namespace velc {
 struct PrintContext {
   std::ostream* out = nullptr;
   const Options* options = nullptr;  // absent: plain, untyped, checked form
+  // The text is source output that must read back with the same values
+  // (not a quotation inside a message).
+  bool readBack = false;
 
   PrintContext(std::ostream& stream, const Options* opts = nullptr)
       : out(&stream), options(opts) {}

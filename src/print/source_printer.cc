@@ -54,7 +54,8 @@ bool hasSyncPorts(const SyncPorts& sync) {
 
 class DeclPrinter {
  public:
-  explicit DeclPrinter(const PrintContext& ctx) : ctx_(ctx), os_(ctx.stream()) {}
+  explicit DeclPrinter(const PrintContext& ctx)
+      : ctx_(readingBack(ctx)), os_(ctx.stream()) {}
 
   void print(const Decl& d) {
     os_ << '\n';
@@ -209,7 +210,12 @@ class DeclPrinter {
     }
   }
 
-  const PrintContext& ctx_;
+  static PrintContext readingBack(PrintContext ctx) {
+    ctx.readBack = true;
+    return ctx;
+  }
+
+  const PrintContext ctx_;
   std::ostream& os_;
 };
 

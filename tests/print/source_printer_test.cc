@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "../syntax/tree_test_util.h"
+#include "print/exp_printer.h"
 
 namespace velc {
 namespace {
@@ -80,6 +82,29 @@ TEST(SourcePrinter, LocalPortsWriteEveryIntervalButTheDefault) {
       "\n         e: sync in [1,...[,\n         f: sync in [0,1000],"
       "\n         g: out bool in [0,0.001] is not (P/state s or P/state s)"
       "\n    par\n       P\n    end\n\n");
+}
+
+// A folded constant can hold the smallest integer, which has no literal:
+// source output writes an expression of that value which reads back, while
+// messages quote the number itself.
+TEST(SourcePrinter, TheSmallestIntegerPrintsAsTextThatReadsBack) {
+  TreeRun run;
+  ASSERT_TRUE(run.parse("const m : int is 0 const n : int is f 0 * 0"));
+  run.options.check = 1;
+  auto* m = run.decl<ConstDecl>(0).value->as<IntExp>();
+  ASSERT_NE(m, nullptr);
+  m->value = INT32_MIN;
+  auto* product = run.decl<ConstDecl>(1).value->as<BinopExp>();
+  ASSERT_NE(product, nullptr);
+  product->left->as<CallExp>()->args[0]->as<IntExp>()->value = INT32_MIN;
+  product->right->as<IntExp>()->value = INT32_MIN;
+  std::ostringstream os;
+  printDeclarations(run.decls, os, run.options);
+  EXPECT_EQ(os.str(),
+            "\nconst m : int is (-2147483647 - 1)\n"
+            "\nconst n : int is f (-2147483647 - 1) * (-2147483647 - 1)\n\n");
+  EXPECT_EQ(expText(*run.decl<ConstDecl>(1).value, &run.options),
+            "f (-2147483648) * -2147483648");
 }
 
 TEST(SourcePrinter, RealsPrintInPlainDecimals) {

@@ -17,9 +17,14 @@ FunctionDecl checkFunctionDecl(const FunctionDecl& decl, CheckState& state) {
   std::vector<const TypeExp*> paramTypes;
   params.reserve(decl.params.size());
   for (const FunParam& item : decl.params) {
-    const TypeExp* t = checkType(item.type, cx, state.global, at);
+    const Location first = item.names.front().location;
+    const TypeExp* t = checkType(item.type, cx, state.global, first);
+    // A faulty name stays counted; the other names are still declared.
     for (const Ident& n : item.names) {
-      declareVars(t, ByValueName{n}, {}, 0, cx, at);
+      try {
+        declareVars(t, ByValueName{n}, {}, 0, cx, first);
+      } catch (const TypeAbandon&) {
+      }
       paramTypes.push_back(t);
     }
     params.push_back(FunParam{t, item.names});
@@ -33,10 +38,17 @@ FunctionDecl checkFunctionDecl(const FunctionDecl& decl, CheckState& state) {
   std::vector<VarDecl> vars;
   vars.reserve(decl.vars.size());
   for (const VarDecl& item : decl.vars) {
-    const TypeExp* t = checkType(item.type, cx, local, at);
-    if (item.init) checkExp(item.init, cx, at, t);
-    for (const Ident& n : item.names) declareVars(t, ByValueName{n}, {}, 1, cx, at);
-    vars.push_back(VarDecl{item.init, t, item.names});
+    // A faulty item is kept as written; its names are still declared.
+    VarDecl checkedItem = item;
+    try {
+      const Location first = item.names.front().location;
+      const TypeExp* t = checkType(item.type, cx, local, first);
+      if (item.init) checkExp(item.init, cx, first, t);
+      checkedItem.type = t;
+    } catch (const TypeAbandon&) {
+    }
+    for (const Ident& n : item.names) declareVars(checkedItem.type, ByValueName{n}, {}, 1, cx, at);
+    vars.push_back(checkedItem);
   }
 
   state.returnType = result;

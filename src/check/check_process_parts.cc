@@ -35,10 +35,15 @@ std::vector<VarDecl> checkVariables(const std::vector<VarDecl>& vars, bool byRef
   std::vector<VarDecl> checked;
   checked.reserve(vars.size());
   for (const VarDecl& item : vars) {
-    const Location at = item.names.front().location;
-    const TypeExp* t = checkType(item.type, cx, *cx.local, at);
-    if (item.init) checkExp(item.init, cx, at, t);
-    checked.push_back(VarDecl{item.init, t, item.names});
+    // A faulty item is kept as written and its names are still declared.
+    try {
+      const Location at = item.names.front().location;
+      const TypeExp* t = checkType(item.type, cx, *cx.local, at);
+      if (item.init) checkExp(item.init, cx, at, t);
+      checked.push_back(VarDecl{item.init, t, item.names});
+    } catch (const TypeAbandon&) {
+      checked.push_back(item);
+    }
   }
   for (const VarDecl& item : checked)
     for (const Ident& n : item.names) {

@@ -28,7 +28,8 @@ std::vector<ParamDecl> checkParams(const std::vector<ParamDecl>& params, ExpCont
                                    Location position);
 
 // Types and initial values of every item first, then every name bound: an
-// initial value cannot read a variable of the same declaration. Union
+// initial value cannot read a variable of the same declaration. A faulty
+// item is reported and kept as written, and the next item is checked. Union
 // constructors of the variables' types go to the local scope. Component
 // variables are bound by reference, so that instances can share them.
 std::vector<VarDecl> checkVariables(const std::vector<VarDecl>& vars, bool byReference,

@@ -50,22 +50,28 @@ class StmPrinter {
 
   // A ";" sequence is printed from a work list, so that long sequences
   // nest no calls; only compound statements recurse, once per level.
+  // Under "-strip" a tag prints nothing and takes its ";" along; where a
+  // statement would be left with nothing at all, "null" stands in its
+  // place, so that the text still reads back.
   void print(const Stm& stm, std::int32_t n) {
-    struct Item {
-      const Stm* stm;
-      bool afterSemicolon;
-    };
-    std::vector<Item> pending{{&stm, false}};
+    std::vector<const Stm*> pending{&stm};
+    bool printed = false;
     while (!pending.empty()) {
-      Item item = pending.back();
+      const Stm* item = pending.back();
       pending.pop_back();
-      if (const auto* seq = std::get_if<SeqStm>(&item.stm->node)) {
-        pending.push_back({seq->second, true});
-        pending.push_back({seq->first, item.afterSemicolon});
+      if (const auto* seq = std::get_if<SeqStm>(&item->node)) {
+        pending.push_back(seq->second);
+        pending.push_back(seq->first);
         continue;
       }
-      if (item.afterSemicolon) os_ << "; ";
-      std::visit([&](const auto& s) { one(s, n); }, item.stm->node);
+      if (isStripped(*item)) continue;
+      if (printed) os_ << "; ";
+      printed = true;
+      std::visit([&](const auto& s) { one(s, n); }, item->node);
+    }
+    if (!printed) {
+      nl(n);
+      os_ << "null";
     }
   }
 
@@ -87,11 +93,28 @@ class StmPrinter {
   // "unless"). An "any" assignment starts without a newline, so it gets a
   // blank to keep it apart from the keyword.
   void keywordBody(const Stm* s, std::int32_t n) {
-    const Stm* first = s;
-    while (first && std::holds_alternative<SeqStm>(first->node))
-      first = std::get<SeqStm>(first->node).first;
+    if (!s) return;
+    const Stm* first = firstPrinted(*s);
     if (first && std::holds_alternative<AnyAssignStm>(first->node)) os_ << ' ';
     body(s, n);
+  }
+  bool isStripped(const Stm& s) const {
+    return ctx_.strip() && std::holds_alternative<TagStm>(s.node);
+  }
+  // The leftmost statement of a sequence that prints some text.
+  const Stm* firstPrinted(const Stm& s) const {
+    std::vector<const Stm*> pending{&s};
+    while (!pending.empty()) {
+      const Stm* item = pending.back();
+      pending.pop_back();
+      if (const auto* seq = std::get_if<SeqStm>(&item->node)) {
+        pending.push_back(seq->second);
+        pending.push_back(seq->first);
+      } else if (!isStripped(*item)) {
+        return item;
+      }
+    }
+    return nullptr;
   }
   void channel(const ChannelSlot& slot) {
     if (!ctx_.detail()) return;
@@ -103,8 +126,7 @@ class StmPrinter {
     nl(n);
     os_ << "null";
   }
-  void one(const TagStm& s, std::int32_t n) {
-    if (ctx_.strip()) return;
+  void one(const TagStm& s, std::int32_t n) {  // never stripped here
     nl(n);
     os_ << "# " << s.tag;
   }

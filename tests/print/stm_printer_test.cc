@@ -81,9 +81,26 @@ TEST(StmPrinter, AnyAssignmentsStayApartFromKeywords) {
     EXPECT_EQ(printBody(source), expected) << source;
 }
 
-TEST(StmPrinter, StripLeavesTagsOutButKeepsTheSeparator) {
-  EXPECT_EQ(printBody("#t; x := 1"), "\n# t; \nx := 1");
-  EXPECT_EQ(printBody("#t; x := 1", 1), "; \nx := 1");
+// Under "-strip" a tag prints nothing and its ";" goes with it; a
+// statement left with nothing is "null", so that the text reads back.
+TEST(StmPrinter, StripLeavesTagsOutWithTheirSeparators) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#t; x := 1", "\nx := 1"},
+      {"x := 1; #t", "\nx := 1"},
+      {"#a; x := 1; #b; #c; loop", "\nx := 1; \nloop"},
+      {"#t", "\nnull"},
+      {"#a; #b", "\nnull"},
+      {"if b then #t else #a; x := any end; #c",
+       "\nif b then\n   null\nelse x:= any\nend"},
+      {"select #a [] #b; p unless #c end",
+       "\nselect\n   null\n[]\n   p\nunless\n   null\nend"},
+      {"case x of 0 -> #z | any -> null end",
+       "\ncase x of\n  0 -> \n     null\n  | any -> \n     null\nend"},
+  };
+  for (const auto& [source, expected] : cases) {
+    EXPECT_EQ(printBody(source, 1), expected) << source;
+  }
+  EXPECT_EQ(printBody("#a; x := 1; #b"), "\n# a; \nx := 1; \n# b");
 }
 
 // A long ";" chain prints from a work list: no stack per element.

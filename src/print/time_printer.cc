@@ -3,11 +3,19 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace velc {
 
 void printRealValue(std::ostream& os, double value) {
+  // A decimal literal beyond the range of a double reads as infinity, so
+  // infinity prints as one: 1E309 written out.
+  if (std::isinf(value)) {
+    if (value < 0) os << '-';
+    os << '1' << std::string(309, '0') << ".0";
+    return;
+  }
   char buf[512];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value,
                                  std::chars_format::fixed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -119,6 +120,10 @@ TEST(SourcePrinter, RealsPrintInPlainDecimals) {
     printRealValue(os, value);
     EXPECT_EQ(os.str(), expected) << value;
   }
+  // A decimal too large for a double lexes as infinity; so does its text.
+  std::ostringstream os;
+  printRealValue(os, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(os.str(), "1" + std::string(309, '0') + ".0");
 }
 
 }  // namespace

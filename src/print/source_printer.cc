@@ -47,6 +47,28 @@ void syncPorts(std::ostream& os, const SyncPorts& sync) {
          [&](const std::string& n) { os << n; });
 }
 
+// Whether a formula's text ends with a property name or an LTL name atom.
+// An identifier that follows such a name is read together with it (as a
+// juxtaposed probe), so a main line right after it would not read back;
+// the checks drop the parentheses that kept the two apart in the source.
+bool endsInName(const Property* p) {
+  while (p) {
+    if (std::holds_alternative<PropertyRef>(p->node)) return true;
+    if (const auto* n = std::get_if<NotProperty>(&p->node)) p = n->operand;
+    else if (const auto* g = std::get_if<GloballyProperty>(&p->node)) p = g->operand;
+    else if (const auto* e = std::get_if<EventuallyProperty>(&p->node)) p = e->operand;
+    else if (const auto* x = std::get_if<NextProperty>(&p->node)) p = x->operand;
+    else if (const auto* l = std::get_if<LtlProperty>(&p->node)) p = l->formula;
+    else if (const auto* a = std::get_if<AndProperty>(&p->node)) p = a->right;
+    else if (const auto* o = std::get_if<OrProperty>(&p->node)) p = o->right;
+    else if (const auto* i = std::get_if<ImpliesProperty>(&p->node)) p = i->right;
+    else if (const auto* u = std::get_if<UntilProperty>(&p->node)) p = u->right;
+    else if (const auto* r = std::get_if<ReleaseProperty>(&p->node)) p = r->right;
+    else return false;
+  }
+  return false;
+}
+
 bool hasSyncPorts(const SyncPorts& sync) {
   const auto* list = std::get_if<SyncList>(&sync);
   return !list || !list->names.empty();
@@ -57,7 +79,9 @@ class DeclPrinter {
   explicit DeclPrinter(const PrintContext& ctx)
       : ctx_(readingBack(ctx)), os_(ctx.stream()) {}
 
-  void print(const Decl& d) {
+  // `next`: the declaration printed after this one, if any.
+  void print(const Decl& d, const Decl* next = nullptr) {
+    beforeMain_ = next && std::holds_alternative<MainDecl>(next->node);
     os_ << '\n';
     std::visit([this](const auto& node) { decl(node); }, d.node);
     os_ << '\n';
@@ -195,7 +219,11 @@ class DeclPrinter {
   }
   void decl(const PropertyDecl& d) {
     os_ << "property " << d.name.name << " is ";
-    if (d.formula) printProperty(ctx_, *d.formula);
+    if (!d.formula) return;
+    const bool enclose = beforeMain_ && endsInName(d.formula);
+    if (enclose) os_ << '(';
+    printProperty(ctx_, *d.formula);
+    if (enclose) os_ << ')';
   }
   void decl(const AssertDecl& d) {
     os_ << "assert " << d.name.name;
@@ -217,6 +245,7 @@ class DeclPrinter {
 
   const PrintContext ctx_;
   std::ostream& os_;
+  bool beforeMain_ = false;
 };
 
 }  // namespace
@@ -317,8 +346,13 @@ void printDeclarations(const DeclList& decls, std::ostream& out,
                        const Options& options) {
   PrintContext ctx(out, &options);
   DeclPrinter printer(ctx);
-  for (const Decl* d : decls)
-    if (d) printer.print(*d);
+  const Decl* pending = nullptr;
+  for (const Decl* d : decls) {
+    if (!d) continue;
+    if (pending) printer.print(*pending, d);
+    pending = d;
+  }
+  if (pending) printer.print(*pending);
   out << '\n';
   out.flush();
 }

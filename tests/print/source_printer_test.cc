@@ -10,6 +10,7 @@
 
 #include "../syntax/tree_test_util.h"
 #include "print/exp_printer.h"
+#include "strip_parens.h"
 
 namespace velc {
 namespace {
@@ -83,6 +84,35 @@ TEST(SourcePrinter, LocalPortsWriteEveryIntervalButTheDefault) {
       "\n         e: sync in [1,...[,\n         f: sync in [0,1000],"
       "\n         g: out bool in [0,0.001] is not (P/state s or P/state s)"
       "\n    par\n       P\n    end\n\n");
+}
+
+// The checks drop the parentheses of formulas. A formula ending in a name
+// right before a main line would take the main's name in, so it is then
+// enclosed whole.
+TEST(SourcePrinter, FormulasEndingInANameStayApartFromAMainLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"property p is (q) M", "\nproperty p is (q)\n\nM\n\n"},
+      {"property p is ltl [] (q) M", "\nproperty p is (ltl [] q)\n\nM\n\n"},
+      {"property p is not (q) M", "\nproperty p is (not q)\n\nM\n\n"},
+      {"property p is a or (q) M", "\nproperty p is (a or q)\n\nM\n\n"},
+      {"property p is (q) and deadlockfree M",
+       "\nproperty p is q and deadlockfree\n\nM\n\n"},
+      {"property p is ltl [] (q) property r is deadlockfree",
+       "\nproperty p is ltl [] q\n\nproperty r is deadlockfree\n\n"},
+      {"property p is ltl [] (P/value x) M",
+       "\nproperty p is ltl [] P/value x\n\nM\n\n"},
+  };
+  for (const auto& [source, expected] : cases) {
+    TreeRun run;
+    ASSERT_TRUE(run.parse(source)) << source << ": " << run.errors();
+    run.options.check = 1;
+    ParenStripper().strip(run.decls);
+    std::ostringstream os;
+    printDeclarations(run.decls, os, run.options);
+    EXPECT_EQ(os.str(), expected) << source;
+    TreeRun again;
+    EXPECT_TRUE(again.parse(os.str())) << os.str() << again.errors();
+  }
 }
 
 // A folded constant can hold the smallest integer, which has no literal:

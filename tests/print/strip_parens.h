@@ -1,7 +1,8 @@
 #pragma once
-// Removes every parenthesis node from a parsed declaration list in place,
-// the way the checks look through them: what the source printer must then
-// restore from the tree's grouping alone.
+// Removes every parenthesis node of expressions and property formulas
+// from a parsed declaration list in place, the way the checks drop them:
+// what the source printer must then restore from the tree's grouping
+// alone. Observables keep theirs, as the checks keep them.
 #include <vector>
 
 #include "syntax/tree/decl.h"
@@ -31,6 +32,10 @@ class ParenStripper {
       } else if (!props_.empty()) {
         Property* p = props_.back();
         props_.pop_back();
+        while (const auto* paren = std::get_if<ParenProperty>(&p->node)) {
+          auto inner = paren->inner->node;
+          p->node = std::move(inner);
+        }
         std::visit([this](auto& n) { prop(n); }, p->node);
       } else if (!probes_.empty()) {
         Probe* p = probes_.back();

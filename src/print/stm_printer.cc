@@ -248,10 +248,15 @@ class StmPrinter {
     os_ << "case ";
     exp(s.scrutinee);
     os_ << " of";
-    for (std::size_t i = 0; i < s.branches.size(); ++i) {
-      const CaseBranch& b = s.branches[i].branch;
+    // A branch that the checks found redundant can never match: it is
+    // left out. The first branch never is.
+    bool first = true;
+    for (const CaseEntry& entry : s.branches) {
+      const CaseBranch& b = entry.branch;
+      if (!b.covered) continue;
       nl(n + 2);
-      if (i) os_ << "| ";
+      if (!first) os_ << "| ";
+      first = false;
       exp(b.pattern);
       os_ << " -> ";
       body(b.statement, n + 5);

@@ -103,6 +103,19 @@ TEST(StmPrinter, StripLeavesTagsOutWithTheirSeparators) {
   EXPECT_EQ(printBody("#a; x := 1; #b"), "\n# a; \nx := 1; \n# b");
 }
 
+// A branch whose pattern the checks found redundant is left out.
+TEST(StmPrinter, CaseLeavesOutRedundantBranches) {
+  TreeRun run;
+  ASSERT_TRUE(run.parse("process P is states s from s "
+                        "case x of 0 -> null | 0 -> loop | 1 -> to s | any -> null end"));
+  const Stm* body = run.decl<ProcessDecl>(0).transitions.at(0)->body;
+  auto& c = const_cast<CaseStm&>(std::get<CaseStm>(body->node));
+  c.branches[1].branch.covered = 0;
+  c.branches[3].branch.covered = 0;
+  EXPECT_EQ(statementText(*body),
+            "\ncase x of\n  0 -> \n     null\n  | 1 -> \n     to s\nend");
+}
+
 // A long ";" chain prints from a work list: no stack per element.
 TEST(StmPrinter, LongSequencesPrintWithoutRecursion) {
   const int n = 200000;

@@ -1,7 +1,6 @@
 #include "check/check_declarations.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <type_traits>
 
@@ -21,8 +20,7 @@ void requireFree(CheckState& state, char space, const Ident& name, const char* k
 class DeclarationChecker {
  public:
   explicit DeclarationChecker(CheckState& state)
-      : s_(state), cx_{state, &state.global},
-        mains_(state.mainNames.begin(), state.mainNames.end()) {}
+      : s_(state), cx_{state, &state.global} {}
 
   const Decl* check(const Decl* d) {
     return std::visit(
@@ -92,20 +90,18 @@ class DeclarationChecker {
 
   void accept(const MainDecl& d) {
     const Ident& m = d.mainName;
-    if (mains_.count(m.name))
+    if (s_.isMain(m.name))
       reportError(s_, err::duplicateMains(m.name), "main entry point", m.location);
     if (!lookupEnv(s_.global, envKey(ns::process, m.name)))
       reportError(s_, err::unbound("component", m.name), "main", m.location);
     for (const Ident& n : d.propertyNames)
-      if (!mains_.count(n.name))
+      if (!s_.isMain(n.name))
         reportError(s_, err::unknownEntryPoint(n.name), "main entry point", m.location);
-    s_.mainNames.push_back(m.name);
-    mains_.insert(m.name);
+    s_.recordMain(m.name);
   }
 
   CheckState& s_;
   ExpContext cx_;
-  std::set<std::string, std::less<>> mains_;  // the accepted mains, for lookups
 };
 
 }  // namespace
@@ -125,7 +121,7 @@ DeclList checkDeclarations(const DeclList& decls, CheckState& state) {
     } catch (const TypeAbandon&) {
       checked = d;
     }
-    state.checkedDecls.push_back(checked);
+    state.recordChecked(checked);
     result.push_back(checked);
   }
   if (!hasMain) {

@@ -17,11 +17,6 @@ constexpr std::string_view kProbe = "probe";
   reportError(state, error, kProbe, location);
 }
 
-const std::string& declName(const Decl* d) {
-  if (const auto* c = d->as<ComponentDecl>()) return c->name.name;
-  return d->as<ProcessDecl>()->name.name;
-}
-
 Exp* withoutParens(Exp* e) {
   while (const auto* p = e->as<ParenExp>()) e = p->inner;
   return e;
@@ -180,19 +175,13 @@ Probe* checkObservable(Probe* probe, CheckState& state, Location location) {
 }
 
 const Decl* probeRoot(const std::string& name, CheckState& state, Location location) {
-  const auto& decls = state.checkedDecls;
-  for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
-    const Decl* d = *it;
-    if ((d->is<ComponentDecl>() || d->is<ProcessDecl>()) && declName(d) == name) return d;
-  }
+  if (const Decl* d = state.latestProcess(name)) return d;
   fail(state, err::unknownProbeRoot(), location);
 }
 
 std::vector<std::int32_t> probeComponent(const AccessPath& path, CheckState& state,
                                          Location location) {
-  const auto& mains = state.mainNames;
-  if (std::find(mains.begin(), mains.end(), path.root) == mains.end())
-    fail(state, err::unknownProbeRoot(), location);
+  if (!state.isMain(path.root)) fail(state, err::unknownProbeRoot(), location);
   const auto* root = lookupAs<ProcessBinding>(state.global, envKey(ns::process, path.root));
   if (!root) reportError(state, err::unbound("component", path.root), "composition", location);
   if (!root->ports.empty() || !root->params.empty())

@@ -19,6 +19,17 @@ void printWarning(CheckState& state, const CheckError& error,
   printDiagnostic(error, location, state.print, "Warning", context);
 }
 
+void CheckState::recordChecked(const Decl* d) {
+  checkedDecls.push_back(d);
+  if (const auto* c = d->as<ComponentDecl>()) latestProcesses.insert_or_assign(c->name.name, d);
+  else if (const auto* p = d->as<ProcessDecl>()) latestProcesses.insert_or_assign(p->name.name, d);
+}
+
+const Decl* CheckState::latestProcess(std::string_view name) const {
+  auto it = latestProcesses.find(name);
+  return it == latestProcesses.end() ? nullptr : it->second;
+}
+
 void unexpectedCase(CheckState& state, std::string_view name) {
   state.phase.err() << "unexpected case in " << name << ", please report it\n";
   state.phase.stop();

@@ -2,6 +2,8 @@
 // The state the checks share for the whole run: made once by the driver
 // at start-up and handed to every check.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,10 @@ struct CheckState {
 
   std::vector<std::string> mainNames;     // accepted mains, oldest first
   std::vector<const Decl*> checkedDecls;  // as checked or as written, oldest first
+  // Name indexes of the two lists, for the probe checks: every accepted
+  // main, and the process or component of each name checked last.
+  std::set<std::string, std::less<>> mainSet;
+  std::map<std::string, const Decl*, std::less<>> latestProcesses;
   const TypeExp* returnType = boolTy();   // of the function under check
   InitMode initMode = InitMode::Normal;
   std::vector<TagScope> tagScopes;        // latest last
@@ -65,6 +71,16 @@ struct CheckState {
 
   // The byte-wise greatest parameter or variable name declared so far.
   std::string greatestVarName;
+
+  void recordMain(const std::string& name) {
+    mainNames.push_back(name);
+    mainSet.insert(name);
+  }
+  bool isMain(std::string_view name) const { return mainSet.find(name) != mainSet.end(); }
+
+  void recordChecked(const Decl* d);
+  // nullptr when no process or component of that name was checked yet.
+  const Decl* latestProcess(std::string_view name) const;
 };
 
 // Counts the error, prints it with severity "Error" and abandons the

@@ -9,6 +9,7 @@
 
 #include "check/check_probe.h"
 #include "check/check_property.h"
+#include "check_test_util.h"
 
 namespace velc {
 namespace {
@@ -64,6 +65,22 @@ TEST(CheckProbe, EnterProbeIsNeverCheckedTwice) {
   Probe* enter = run.arena.make<Probe>(Probe{EnterProbe{inner}});
   EXPECT_THROW(checkObservable(enter, run.state, kAt), Bye);
   EXPECT_EQ(run.err.str(), "unexpected case in checkProbe.check, please report it\n");
+}
+
+// Roots and instances are found by name, not by a search of every
+// declaration checked before: many processes, each probed, check quickly.
+TEST(CheckProbe, ManyRootsAreFoundByName) {
+  const int n = 20000;
+  std::string source;
+  for (int i = 0; i < n; ++i) source += "process P" + std::to_string(i) + " is states s from s to s\n";
+  for (int i = 0; i < n; ++i) source += "P" + std::to_string(i) + "\n";
+  for (int i = 0; i < n; ++i)
+    source += "property q" + std::to_string(i) + " is present P" + std::to_string(i) + "/state s\n";
+  source += "property bad is present P7/state t\n";
+  CheckRun run;
+  run.check(source);
+  EXPECT_EQ(run.errors(), "Error: probe line " + std::to_string(3 * n + 1) +
+                              ": unknown target in state probe\n");
 }
 
 TEST(IntervalIsEmpty, BoundsAndKinds) {

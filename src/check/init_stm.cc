@@ -94,10 +94,9 @@ NameSet targetVariables(const ExpList& targets) {
   return vars;
 }
 
-NameSet joined(const NameSet& a, const NameSet& b) {
-  NameSet out = a;
-  out.insert(b.begin(), b.end());
-  return out;
+NameSet joined(NameSet a, const NameSet& b) {
+  a.insert(b.begin(), b.end());
+  return a;
 }
 
 StmResult fallThrough(NameSet set) {
@@ -110,8 +109,11 @@ class InitStmAnalysis {
  public:
   explicit InitStmAnalysis(const PrintEnv& env) : env_(env) {}
 
-  StmResult run(const Stm* stm, const NameSet& in) {
-    return std::visit([&](const auto& node) { return analyse(stm, node, in); }, stm->node);
+  // The set is taken by value: a statement that falls through hands it on
+  // updated, so a long sequence does not copy it once per statement.
+  StmResult run(const Stm* stm, NameSet in) {
+    return std::visit([&](const auto& node) { return analyse(stm, node, std::move(in)); },
+                      stm->node);
   }
 
  private:
@@ -129,59 +131,59 @@ class InitStmAnalysis {
     printInitWarning(InitWarning{InitWarningKind::UnreachableStm, at, "", ""}, env_);
   }
 
-  StmResult analyse(const Stm*, const NullStm&, const NameSet& in) { return fallThrough(in); }
-  StmResult analyse(const Stm*, const TagStm&, const NameSet& in) { return fallThrough(in); }
-  StmResult analyse(const Stm*, const WaitStm&, const NameSet& in) { return fallThrough(in); }
-  StmResult analyse(const Stm*, const SyncStm&, const NameSet& in) { return fallThrough(in); }
+  StmResult analyse(const Stm*, const NullStm&, NameSet in) { return fallThrough(std::move(in)); }
+  StmResult analyse(const Stm*, const TagStm&, NameSet in) { return fallThrough(std::move(in)); }
+  StmResult analyse(const Stm*, const WaitStm&, NameSet in) { return fallThrough(std::move(in)); }
+  StmResult analyse(const Stm*, const SyncStm&, NameSet in) { return fallThrough(std::move(in)); }
 
-  StmResult analyse(const Stm*, const ReturnStm&, const NameSet&) {
+  StmResult analyse(const Stm*, const ReturnStm&, NameSet) {
     throw InitFailure{"checkInitStm"};
   }
 
-  StmResult analyse(const Stm*, const ToStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const ToStm& s, NameSet in) {
     StmResult r;
-    r.emplace(s.target, in);
+    r.emplace(s.target, std::move(in));
     return r;
   }
 
-  StmResult analyse(const Stm*, const OnStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const OnStm& s, NameSet in) {
     warnReads(readVars(s.condition), in, s.location);
-    return fallThrough(in);
+    return fallThrough(std::move(in));
   }
 
-  StmResult analyse(const Stm*, const SendStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const SendStm& s, NameSet in) {
     for (const Exp* v : s.arguments) warnReads(readVars(v), in, s.port.location);
-    return fallThrough(in);
+    return fallThrough(std::move(in));
   }
 
-  StmResult analyse(const Stm*, const ReceiveStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const ReceiveStm& s, NameSet in) {
     NameSet received = targetVariables(s.patterns);
     for (const Exp* p : s.patterns) warnReads(targetReads(p), in, s.port.location);
-    NameSet after = joined(in, received);
+    NameSet after = joined(std::move(in), received);
     if (s.where) warnReads(readVars(s.where), after, s.port.location);
     return fallThrough(std::move(after));
   }
 
-  StmResult analyse(const Stm*, const AssignStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const AssignStm& s, NameSet in) {
     for (const Exp* t : s.targets) warnReads(targetReads(t), in, s.location);
     for (const Exp* v : s.values) warnReads(readVars(v), in, s.location);
-    return fallThrough(joined(in, targetVariables(s.targets)));
+    return fallThrough(joined(std::move(in), targetVariables(s.targets)));
   }
 
-  StmResult analyse(const Stm*, const AnyAssignStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const AnyAssignStm& s, NameSet in) {
     for (const Exp* t : s.targets) warnReads(targetReads(t), in, s.location);
-    NameSet after = joined(in, targetVariables(s.targets));
+    NameSet after = joined(std::move(in), targetVariables(s.targets));
     if (s.where) warnReads(readVars(s.where), after, s.location);
     return fallThrough(std::move(after));
   }
 
   // The conditions are all tested before the branches are analysed.
-  StmResult analyse(const Stm*, const IfStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const IfStm& s, NameSet in) {
     warnReads(readVars(s.condition), in, s.location);
     for (const ElsifBranch& b : s.elsifParts) warnReads(readVars(b.condition), in, b.location);
     StmResult r = run(s.thenPart.statement, in);
     for (const ElsifBranch& b : s.elsifParts) mergeResults(r, run(b.statement, in));
-    mergeResults(r, s.elsePart ? run(s.elsePart->stm, in) : fallThrough(in));
+    mergeResults(r, s.elsePart ? run(s.elsePart->stm, std::move(in)) : fallThrough(std::move(in)));
     return r;
   }
 
@@ -212,30 +214,29 @@ class InitStmAnalysis {
 
   // The loop may end before its first iteration; what the body
   // initialises is not carried into the next one.
-  StmResult analyse(const Stm*, const WhileStm& s, const NameSet& in) {
+  StmResult analyse(const Stm*, const WhileStm& s, NameSet in) {
     warnReads(readVars(s.condition), in, s.location);
     StmResult r = run(s.body, in);
-    r.insert_or_assign("", in);
+    r.insert_or_assign("", std::move(in));
     return r;
   }
 
-  StmResult analyse(const Stm*, const ForeachStm& s, const NameSet& in) {
-    NameSet withVariable = in;
-    withVariable.insert(s.variable);
-    return run(s.body, withVariable);
+  StmResult analyse(const Stm*, const ForeachStm& s, NameSet in) {
+    in.insert(s.variable);
+    return run(s.body, std::move(in));
   }
 
   // Sequences nest to the right; walked in a loop.
-  StmResult analyse(const Stm* stm, const SeqStm&, const NameSet& in) {
+  StmResult analyse(const Stm* stm, const SeqStm&, NameSet in) {
     StmResult done;
-    NameSet current = in;
+    NameSet current = std::move(in);
     for (;;) {
       const auto* seq = std::get_if<SeqStm>(&stm->node);
       if (!seq) {
-        mergeResults(done, run(stm, current));
+        mergeResults(done, run(stm, std::move(current)));
         return done;
       }
-      StmResult r = run(seq->first, current);
+      StmResult r = run(seq->first, std::move(current));
       auto end = r.find("");
       if (end == r.end()) {
         warnUnreachable(seq->location);

@@ -203,7 +203,8 @@ class Typer {
 
   const TypeExp* array(ArrayExp& a) {
     const TypeExp* j = joinTypes(arena_, elementTypes(a.elements));
-    if (typeHasConflict(j)) fail(cx_, err::arrayElemMismatch(), loc_, "array initializer");
+    if (typeHasConflict(j, conflictFree_))
+      fail(cx_, err::arrayElemMismatch(), loc_, "array initializer");
     Exp* size = makeIntExp(arena_, static_cast<std::int32_t>(a.elements.size()));
     a.type.type = makeArrayTy(arena_, size, j);
     return a.type.type;
@@ -212,7 +213,8 @@ class Typer {
   const TypeExp* queue(QueueExp& q) {
     if (q.elements.empty()) return q.type.type;
     const TypeExp* j = joinTypes(arena_, elementTypes(q.elements));
-    if (typeHasConflict(j)) fail(cx_, err::queueElemMismatch(), loc_, "queue expression");
+    if (typeHasConflict(j, conflictFree_))
+      fail(cx_, err::queueElemMismatch(), loc_, "queue expression");
     Exp* size = makeIntExp(arena_, static_cast<std::int32_t>(q.elements.size()));
     q.type.type = makeQueueTy(arena_, size, j);
     return makeQueueTy(arena_, makeIntExp(arena_, -1), j);
@@ -300,7 +302,7 @@ class Typer {
     if (isEquality(b.op)) {
       const TypeExp* rt = infer(b.right);
       const TypeExp* j = joinType(arena_, rt, lt);
-      if (typeHasConflict(j)) fail(cx_, err::illTypedEquality(e, lt, rt), loc_);
+      if (typeHasConflict(j, conflictFree_)) fail(cx_, err::illTypedEquality(e, lt, rt), loc_);
       b.type.type = j;
       return boolTy();
     }
@@ -328,6 +330,7 @@ class Typer {
   ExpContext& cx_;
   Location loc_;
   Arena& arena_;
+  TypeMemo conflictFree_;  // the types of nested literals share their parts
 };
 
 class Annotator {
@@ -421,7 +424,7 @@ class Annotator {
   }
 
   void queue(Exp* e, QueueExp& q, const TypeExp* t) {
-    if (!typeDetermined(t))
+    if (!typeDetermined(t, determined_))
       reportError(cx_.state, err::ambiguousQueueType(e, t), "expression", loc_);
     if (const auto* qt = t->as<QueueTy>()) {
       // The size typing recorded: the number of elements, -1 for "{||}".
@@ -511,6 +514,7 @@ class Annotator {
   ExpContext& cx_;
   Location loc_;
   Arena& arena_;
+  TypeMemo determined_;  // nested queue literals meet the parts of one type
 };
 
 }  // namespace

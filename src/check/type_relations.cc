@@ -308,38 +308,56 @@ const TypeExp* meetTypes(Arena& arena, const std::vector<const TypeExp*>& ts) {
   return acc;
 }
 
-bool typeHasConflict(const TypeExp* t) {
+namespace {
+
+bool conflictWalk(const TypeExp* t, TypeMemo* conflictFree) {
   if (t->is<AnyTy>()) return true;
-  if (const auto* q = t->as<QueueTy>()) return typeHasConflict(q->element);
-  if (const auto* a = t->as<ArrayTy>()) return typeHasConflict(a->element);
-  if (const auto* r = t->as<RecordTy>()) {
+  if (conflictFree && conflictFree->contains(t)) return false;
+  bool found = false;
+  if (const auto* q = t->as<QueueTy>()) {
+    found = conflictWalk(q->element, conflictFree);
+  } else if (const auto* a = t->as<ArrayTy>()) {
+    found = conflictWalk(a->element, conflictFree);
+  } else if (const auto* r = t->as<RecordTy>()) {
     for (const NameGroup& g : r->fields)
-      if (typeHasConflict(g.type)) return true;
-    return false;
-  }
-  if (const auto* u = t->as<UnionTy>()) {
+      if ((found = conflictWalk(g.type, conflictFree))) break;
+  } else if (const auto* u = t->as<UnionTy>()) {
     for (const NameGroup& g : u->constructors)
-      if (!isAbsentArgument(g.type) && typeHasConflict(g.type)) return true;
-    return false;
+      if (!isAbsentArgument(g.type) && (found = conflictWalk(g.type, conflictFree))) break;
   }
-  return false;
+  if (!found && conflictFree) conflictFree->insert(t);
+  return found;
 }
 
-bool typeDetermined(const TypeExp* t) {
+bool determinedWalk(const TypeExp* t, TypeMemo* determined) {
   if (t->is<AnyTy>() || t->is<NoTy>()) return false;
-  if (const auto* q = t->as<QueueTy>()) return typeDetermined(q->element);
-  if (const auto* a = t->as<ArrayTy>()) return typeDetermined(a->element);
-  if (const auto* r = t->as<RecordTy>()) {
+  if (determined && determined->contains(t)) return true;
+  bool ok = true;
+  if (const auto* q = t->as<QueueTy>()) {
+    ok = determinedWalk(q->element, determined);
+  } else if (const auto* a = t->as<ArrayTy>()) {
+    ok = determinedWalk(a->element, determined);
+  } else if (const auto* r = t->as<RecordTy>()) {
     for (const NameGroup& g : r->fields)
-      if (!typeDetermined(g.type)) return false;
-    return true;
-  }
-  if (const auto* u = t->as<UnionTy>()) {
+      if (!(ok = determinedWalk(g.type, determined))) break;
+  } else if (const auto* u = t->as<UnionTy>()) {
     for (const NameGroup& g : u->constructors)
-      if (!isAbsentArgument(g.type) && !typeDetermined(g.type)) return false;
-    return true;
+      if (!isAbsentArgument(g.type) && !(ok = determinedWalk(g.type, determined))) break;
   }
-  return true;
+  if (ok && determined) determined->insert(t);
+  return ok;
+}
+
+}  // namespace
+
+bool typeHasConflict(const TypeExp* t) { return conflictWalk(t, nullptr); }
+bool typeHasConflict(const TypeExp* t, TypeMemo& conflictFree) {
+  return conflictWalk(t, &conflictFree);
+}
+
+bool typeDetermined(const TypeExp* t) { return determinedWalk(t, nullptr); }
+bool typeDetermined(const TypeExp* t, TypeMemo& determined) {
+  return determinedWalk(t, &determined);
 }
 
 const TypeExp* widenType(Arena& arena, const TypeExp* t) {

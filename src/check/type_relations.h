@@ -5,6 +5,7 @@
 // allocate the types they build in the arena.
 #include <optional>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "syntax/arena.h"
@@ -32,6 +33,13 @@ const TypeExp* meetTypes(Arena& arena, const std::vector<const TypeExp*>& ts);
 
 bool typeHasConflict(const TypeExp* t);
 bool typeDetermined(const TypeExp* t);
+
+// The types already found free of conflicts (or determined). The types of
+// nested literals share their inner parts; with a memo each part is walked
+// once rather than once per level.
+using TypeMemo = std::unordered_set<const TypeExp*>;
+bool typeHasConflict(const TypeExp* t, TypeMemo& conflictFree);
+bool typeDetermined(const TypeExp* t, TypeMemo& determined);
 // nat and intervals become int, also inside queues, arrays and records.
 const TypeExp* widenType(Arena& arena, const TypeExp* t);
 

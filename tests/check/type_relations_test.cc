@@ -205,5 +205,25 @@ TEST_F(TypeRelations, ConflictAndDetermination) {
   EXPECT_TRUE(typeDetermined(onion({{{"A"}, noTy()}})));
 }
 
+// With a memo the answers stay the same; only parts found clean before are
+// skipped, so a conflict or an open part beside them is still seen.
+TEST_F(TypeRelations, MemoisedConflictAndDetermination) {
+  TypeMemo clean;
+  const TypeExp* inner = array(1, iv(1, 1));
+  EXPECT_FALSE(typeHasConflict(array(1, inner), clean));
+  EXPECT_TRUE(clean.contains(inner));
+  EXPECT_TRUE(typeHasConflict(record({{{"a"}, inner}, {{"b"}, anyTy()}}), clean));
+  EXPECT_TRUE(typeHasConflict(queue(2, array(1, anyTy())), clean));
+  EXPECT_FALSE(typeHasConflict(onion({{{"A"}, noTy()}, {{"B"}, inner}}), clean));
+
+  TypeMemo determined;
+  const TypeExp* q = queue(3, boolTy());
+  EXPECT_TRUE(typeDetermined(queue(1, q), determined));
+  EXPECT_TRUE(determined.contains(q));
+  EXPECT_FALSE(typeDetermined(record({{{"a"}, q}, {{"b"}, noTy()}}), determined));
+  EXPECT_FALSE(typeDetermined(queue(1, queue(2, anyTy())), determined));
+  EXPECT_TRUE(typeDetermined(onion({{{"A"}, noTy()}}), determined));
+}
+
 }  // namespace
 }  // namespace velc

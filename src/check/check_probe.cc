@@ -71,13 +71,8 @@ void checkEventTarget(const AccessPath& path, const std::string& port, CheckStat
 void checkTagTarget(const AccessPath& path, const std::string& tag, CheckState& state,
                     Location location) {
   const ProcessDecl& p = inProcess(designated(path, state, location), state, location);
-  const auto& scopes = state.tagScopes;
-  auto scope = std::find_if(scopes.rbegin(), scopes.rend(), [&](const TagScope& s) {
-    return s.process == p.name.name;
-  });
-  if (scope == scopes.rend() ||
-      std::find(scope->tags.begin(), scope->tags.end(), tag) == scope->tags.end())
-    fail(state, err::unknownTag(tag), location);
+  const TagScope* scope = state.latestTagScope(p.name.name);
+  if (!scope || !scope->tags.contains(tag)) fail(state, err::unknownTag(tag), location);
 }
 
 class ProbeChecker {

@@ -60,11 +60,10 @@ ProcessDecl checkProcessDecl(const ProcessDecl& decl, CheckState& state) {
       reportError(state, err::noTarget(""), "process init statement", decl.init->location);
   }
 
-  state.tagScopes.push_back(TagScope{{}, decl.name.name});
-  const std::size_t scope = state.tagScopes.size() - 1;
+  TagScope& tags = state.openTagScope(decl.name.name);
   std::unordered_set<std::string> sources;
   for (Transition* t : decl.transitions) {
-    StmContext scx{cx, &state.tagScopes[scope]};
+    StmContext scx{cx, &tags};
     try {
       checkTransition(*t, sources, scx);
     } catch (const TypeAbandon&) {

@@ -19,6 +19,16 @@ void printWarning(CheckState& state, const CheckError& error,
   printDiagnostic(error, location, state.print, "Warning", context);
 }
 
+TagScope& CheckState::openTagScope(const std::string& process) {
+  latestTagScopes.insert_or_assign(process, tagScopes.size());
+  return tagScopes.emplace_back(TagScope{{}, process});
+}
+
+const TagScope* CheckState::latestTagScope(std::string_view process) const {
+  auto it = latestTagScopes.find(process);
+  return it == latestTagScopes.end() ? nullptr : &tagScopes[it->second];
+}
+
 void CheckState::recordChecked(const Decl* d) {
   checkedDecls.push_back(d);
   if (const auto* c = d->as<ComponentDecl>()) latestProcesses.insert_or_assign(c->name.name, d);

@@ -37,7 +37,7 @@ enum class InitMode : std::int32_t {
 
 // The tags met so far in one process's statements.
 struct TagScope {
-  std::vector<std::string> tags;
+  std::set<std::string, std::less<>> tags;
   std::string process;
 };
 
@@ -64,6 +64,8 @@ struct CheckState {
   const TypeExp* returnType = boolTy();   // of the function under check
   InitMode initMode = InitMode::Normal;
   std::vector<TagScope> tagScopes;        // latest last
+  // For each process name, the index of its latest scope in tagScopes.
+  std::map<std::string, std::size_t, std::less<>> latestTagScopes;
 
   // Reading a shared variable sets sharedReadFlag to 1 while the switch is 0.
   std::int32_t sharedReadSwitch = 0;
@@ -77,6 +79,11 @@ struct CheckState {
     mainSet.insert(name);
   }
   bool isMain(std::string_view name) const { return mainSet.find(name) != mainSet.end(); }
+
+  // The new scope stays valid until the next one is opened.
+  TagScope& openTagScope(const std::string& process);
+  // nullptr when no process of that name opened a scope yet.
+  const TagScope* latestTagScope(std::string_view process) const;
 
   void recordChecked(const Decl* d);
   // nullptr when no process or component of that name was checked yet.

@@ -126,11 +126,8 @@ class StmChecker {
 
   StmResult checkNode(TagStm& t, Stm*) {
     if (!tagsChecked() || !cx_.tags) return {};
-    std::vector<std::string>& tags = cx_.tags->tags;
-    if (std::find(tags.begin(), tags.end(), t.tag) != tags.end())
+    if (!cx_.tags->tags.insert(t.tag).second)
       printWarning(s_, err::duplicateTag(t.tag), "tag annotation", t.location);
-    else
-      tags.push_back(t.tag);
     return {};
   }
 

@@ -35,37 +35,61 @@ const ProcessDecl& inProcess(const Decl* d, CheckState& state, Location location
   return *p;
 }
 
+// Many probes may name one process or component: its names are gathered
+// once rather than searched for each probe.
+ProbeTargets& targetsOf(const Decl* d, CheckState& state) {
+  auto [it, fresh] = state.probeTargets.try_emplace(d);
+  if (fresh) {
+    std::set<std::string, std::less<>>& names = it->second.names;
+    if (const auto* p = d->as<ProcessDecl>()) {
+      for (const Ident& s : p->states) names.insert(s.name);
+    } else if (const auto* c = d->as<ComponentDecl>()) {
+      for (const LocalPortDecl& item : c->localPorts)
+        for (const Ident& n : item.port.names) names.insert(n.name);
+    }
+  }
+  return it->second;
+}
+
 void checkStateTarget(const AccessPath& path, const std::string& name, CheckState& state,
                       Location location) {
-  const ProcessDecl& p = inProcess(designated(path, state, location), state, location);
-  for (const Ident& s : p.states)
-    if (s.name == name) return;
-  fail(state, err::unknownStateTarget(), location);
+  const Decl* d = designated(path, state, location);
+  inProcess(d, state, location);
+  if (!targetsOf(d, state).names.contains(name)) fail(state, err::unknownStateTarget(), location);
 }
 
 // The condition is typed in a scope holding only the process's parameters
-// and variables, declared as the process check declares them.
+// and variables, declared as the process check declares them. The
+// declarations look at the global table, so the scope is declared again
+// once a binding other than a property has entered it.
 void checkValueTarget(const AccessPath& path, Exp* condition, CheckState& state,
                       Location location) {
-  const ProcessDecl& p = inProcess(designated(path, state, location), state, location);
-  Env local;
-  ExpContext cx{state, &local};
-  for (const ParamDecl& item : p.params)
-    for (const ParamName& n : item.names) declareVars(item.type, n, item.attrs, 0, cx, location);
-  for (const VarDecl& item : p.vars)
-    for (const Ident& n : item.names)
-      declareVars(item.type, ByValueName{n}, {}, 1, cx, location);
+  const Decl* d = designated(path, state, location);
+  const ProcessDecl& p = inProcess(d, state, location);
+  ProbeTargets& targets = targetsOf(d, state);
+  const std::size_t globals = state.global.size() - state.propertyBindings;
+  if (!targets.valueScope || targets.valueScopeGlobals != globals) {
+    targets.valueScope.reset();
+    Env local;
+    ExpContext declare{state, &local};
+    for (const ParamDecl& item : p.params)
+      for (const ParamName& n : item.names)
+        declareVars(item.type, n, item.attrs, 0, declare, location);
+    for (const VarDecl& item : p.vars)
+      for (const Ident& n : item.names)
+        declareVars(item.type, ByValueName{n}, {}, 1, declare, location);
+    targets.valueScope = std::move(local);
+    targets.valueScopeGlobals = globals;
+  }
+  ExpContext cx{state, &*targets.valueScope};
   checkExp(condition, cx, location, boolTy());
 }
 
 void checkEventTarget(const AccessPath& path, const std::string& port, CheckState& state,
                       Location location) {
-  const auto* c = designated(path, state, location)->as<ComponentDecl>();
-  if (!c) fail(state, err::eventProbeOutsideComponent(), location);
-  for (const LocalPortDecl& item : c->localPorts)
-    for (const Ident& n : item.port.names)
-      if (n.name == port) return;
-  fail(state, err::unknownEventTarget(), location);
+  const Decl* d = designated(path, state, location);
+  if (!d->is<ComponentDecl>()) fail(state, err::eventProbeOutsideComponent(), location);
+  if (!targetsOf(d, state).names.contains(port)) fail(state, err::unknownEventTarget(), location);
 }
 
 void checkTagTarget(const AccessPath& path, const std::string& tag, CheckState& state,

@@ -166,6 +166,7 @@ PropertyDecl checkPropertyDecl(const PropertyDecl& decl, CheckState& state) {
     reportError(state, err::declaredTwice("property", decl.name.name), "declaration",
                 decl.position);
   insertEnv(state.global, std::move(key), PropertyBinding{});
+  ++state.propertyBindings;
   return PropertyDecl{decl.position, decl.name, formula};
 }
 

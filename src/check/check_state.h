@@ -3,6 +3,7 @@
 // at start-up and handed to every check.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,6 +42,17 @@ struct TagScope {
   std::string process;
 };
 
+// What the probe checks look up in one process or component, gathered the
+// first time a probe designates it.
+struct ProbeTargets {
+  std::set<std::string, std::less<>> names;  // a process's states, a component's local ports
+  // A process's parameters and variables as the scope of its value probes,
+  // and the number of global bindings other than properties when it was
+  // declared: only those can change what the declarations report.
+  std::optional<Env> valueScope;
+  std::size_t valueScopeGlobals = 0;
+};
+
 struct CheckState {
   CheckState(const Options& options, PhaseContext phase, Arena& arena)
       : options(&options), phase(phase), arena(&arena),
@@ -64,6 +76,8 @@ struct CheckState {
   const TypeExp* returnType = boolTy();   // of the function under check
   InitMode initMode = InitMode::Normal;
   std::vector<TagScope> tagScopes;        // latest last
+  std::map<const Decl*, ProbeTargets> probeTargets;
+  std::size_t propertyBindings = 0;       // property names in the global table
   // For each process name, the index of its latest scope in tagScopes.
   std::map<std::string, std::size_t, std::less<>> latestTagScopes;
 

@@ -12,11 +12,13 @@ bool hasRight(const std::vector<ParamAttr>& rights, ParamAttr r) {
   return std::find(rights.begin(), rights.end(), r) != rights.end();
 }
 
-const TypeExp* fieldType(const RecordTy& r, const std::string& field) {
-  for (const NameGroup& g : r.fields)
-    for (const std::string& n : g.names)
-      if (n == field) return g.type;
-  return nullptr;
+const TypeExp* fieldType(const RecordTy& r, const std::string& field, CheckState& state) {
+  auto [index, fresh] = state.fieldIndexes.try_emplace(&r);
+  if (fresh)
+    for (const NameGroup& g : r.fields)
+      for (const std::string& n : g.names) index->second.try_emplace(n, g.type);
+  auto it = index->second.find(field);
+  return it == index->second.end() ? nullptr : it->second;
 }
 
 class PatternChecker {
@@ -93,7 +95,7 @@ class PatternChecker {
     const TypeExp* rt = check(f.record);
     const auto* r = rt->as<RecordTy>();
     if (!r) fail(err::illTyped(f.record, rt, someRecordTy()));
-    const TypeExp* t = fieldType(*r, f.field);
+    const TypeExp* t = fieldType(*r, f.field, cx_.state);
     if (!t) reportError(cx_.state, err::noSuchField(f.record, f.field), "assignement lhs", loc_);
     f.type.type = rt;
     return t;

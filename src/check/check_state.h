@@ -77,6 +77,9 @@ struct CheckState {
   InitMode initMode = InitMode::Normal;
   std::vector<TagScope> tagScopes;        // latest last
   std::map<const Decl*, ProbeTargets> probeTargets;
+  // The field types of each record type that a pattern selected from, by
+  // field name (the first of a name), so that selections do not search.
+  std::map<const RecordTy*, std::map<std::string, const TypeExp*, std::less<>>> fieldIndexes;
   std::size_t propertyBindings = 0;       // property names in the global table
   // For each process name, the index of its latest scope in tagScopes.
   std::map<std::string, std::size_t, std::less<>> latestTagScopes;

@@ -13,12 +13,8 @@ bool hasRight(const std::vector<ParamAttr>& rights, ParamAttr r) {
 }
 
 const TypeExp* fieldType(const RecordTy& r, const std::string& field, CheckState& state) {
-  auto [index, fresh] = state.fieldIndexes.try_emplace(&r);
-  if (fresh)
-    for (const NameGroup& g : r.fields)
-      for (const std::string& n : g.names) index->second.try_emplace(n, g.type);
-  auto it = index->second.find(field);
-  return it == index->second.end() ? nullptr : it->second;
+  const FieldEntry* f = state.findField(r, field);
+  return f ? f->item->type : nullptr;
 }
 
 class PatternChecker {

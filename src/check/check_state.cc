@@ -29,6 +29,18 @@ const TagScope* CheckState::latestTagScope(std::string_view process) const {
   return it == latestTagScopes.end() ? nullptr : &tagScopes[it->second];
 }
 
+const FieldEntry* CheckState::findField(const RecordTy& record, std::string_view name) {
+  auto [index, fresh] = fieldIndexes.try_emplace(&record);
+  if (fresh)
+    for (const NameGroup& g : record.fields)
+      for (const std::string& n : g.names) {
+        auto [entry, first] = index->second.try_emplace(n, FieldEntry{&g, true});
+        if (!first && entry->second.item != &g) entry->second.unique = false;
+      }
+  auto it = index->second.find(name);
+  return it == index->second.end() ? nullptr : &it->second;
+}
+
 void CheckState::recordChecked(const Decl* d) {
   checkedDecls.push_back(d);
   if (const auto* c = d->as<ComponentDecl>()) latestProcesses.insert_or_assign(c->name.name, d);

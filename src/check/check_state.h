@@ -53,6 +53,13 @@ struct ProbeTargets {
   std::size_t valueScopeGlobals = 0;
 };
 
+// A record type's field of one name: the first item naming it, and whether
+// no other item names it too.
+struct FieldEntry {
+  const NameGroup* item = nullptr;
+  bool unique = true;
+};
+
 struct CheckState {
   CheckState(const Options& options, PhaseContext phase, Arena& arena)
       : options(&options), phase(phase), arena(&arena),
@@ -77,9 +84,9 @@ struct CheckState {
   InitMode initMode = InitMode::Normal;
   std::vector<TagScope> tagScopes;        // latest last
   std::map<const Decl*, ProbeTargets> probeTargets;
-  // The field types of each record type that a pattern selected from, by
-  // field name (the first of a name), so that selections do not search.
-  std::map<const RecordTy*, std::map<std::string, const TypeExp*, std::less<>>> fieldIndexes;
+  // The fields of each record type selected from, by name, so that
+  // selections do not search the field list.
+  std::map<const RecordTy*, std::map<std::string, FieldEntry, std::less<>>> fieldIndexes;
   std::size_t propertyBindings = 0;       // property names in the global table
   // For each process name, the index of its latest scope in tagScopes.
   std::map<std::string, std::size_t, std::less<>> latestTagScopes;
@@ -101,6 +108,9 @@ struct CheckState {
   TagScope& openTagScope(const std::string& process);
   // nullptr when no process of that name opened a scope yet.
   const TagScope* latestTagScope(std::string_view process) const;
+
+  // nullptr when the record type has no field of that name.
+  const FieldEntry* findField(const RecordTy& record, std::string_view name);
 
   void recordChecked(const Decl* d);
   // nullptr when no process or component of that name was checked yet.

@@ -46,11 +46,9 @@ const TypeExp* negatedType(Arena& arena, const TypeExp* t) {
   return intTy();
 }
 
-const TypeExp* fieldType(const RecordTy& r, const std::string& field) {
-  for (const NameGroup& g : r.fields)
-    for (const std::string& n : g.names)
-      if (n == field) return g.type;
-  return nullptr;
+const TypeExp* fieldType(const RecordTy& r, const std::string& field, CheckState& state) {
+  const FieldEntry* f = state.findField(r, field);
+  return f ? f->item->type : nullptr;
 }
 
 const TypeExp* indexRange(Arena& arena, std::int32_t size) {
@@ -177,7 +175,7 @@ class Typer {
     const TypeExp* rt = infer(f.record);
     const auto* r = rt->as<RecordTy>();
     if (!r) fail(cx_, err::illTyped(f.record, rt, someRecordTy()), loc_);
-    const TypeExp* t = fieldType(*r, f.field);
+    const TypeExp* t = fieldType(*r, f.field, cx_.state);
     if (!t) fail(cx_, err::noSuchField(f.record, f.field), loc_);
     f.type.type = rt;
     return t;
@@ -397,6 +395,15 @@ class Annotator {
   void field(FieldExp& f, const TypeExp* t) {
     const auto* r = f.type.type->as<RecordTy>();
     if (!r) return;
+    // When the selected field is the only one of its name, alone in its
+    // item and of type t already, the rebuilt record would equal r: keep
+    // r, so that many selections of a wide record do not copy it each.
+    const FieldEntry* selected = cx_.state.findField(*r, f.field);
+    if (selected && selected->unique && selected->item->names.size() == 1 &&
+        selected->item->type == t) {
+      annotate(f.record, f.type.type);
+      return;
+    }
     std::vector<NameGroup> items;
     items.reserve(r->fields.size());
     for (const NameGroup& g : r->fields) {

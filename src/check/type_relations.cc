@@ -167,7 +167,11 @@ bool equalType(const TypeExp* a, const TypeExp* b) {
 }
 
 bool compatibleType(const TypeExp* expected, const TypeExp* found) {
-  if (equalType(expected, found)) return true;
+  // The record and union rules below accept every pair that equalType
+  // accepts; testing equality first would walk nested records once per
+  // level.
+  if (expected == found) return true;
+  if (!found->is<RecordTy>() && !found->is<UnionTy>() && equalType(expected, found)) return true;
   if (found->is<NoTy>()) return true;
   const bool any = expected->is<AnyTy>();
   if (any) return true;  // every rule below accepts AnyTy first

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "check/declaration_routines.h"
 #include "check/exp_typing.h"
@@ -117,14 +120,67 @@ class ProbeChecker {
   Probe* checked(Probe*, NotProbe& n) { return make(NotProbe{check(n.operand)}); }
 
   template <class T>
-  Probe* binary(T& n) {
-    Probe* left = check(n.left);
-    Probe* right = check(n.right);
-    return make(T{left, right});
+  static constexpr bool kBinary = std::is_same_v<T, ImpliesProbe> ||
+                                   std::is_same_v<T, OrProbe> ||
+                                   std::is_same_v<T, AndProbe>;
+
+  // The operands of a binary connective; nulls for any other form.
+  static std::pair<Probe*, Probe*> operands(Probe* f) {
+    return std::visit(
+        [](auto& n) -> std::pair<Probe*, Probe*> {
+          if constexpr (kBinary<std::decay_t<decltype(n)>>) return {n.left, n.right};
+          else return {nullptr, nullptr};
+        },
+        f->node);
   }
-  Probe* checked(Probe*, ImpliesProbe& n) { return binary(n); }
-  Probe* checked(Probe*, OrProbe& n) { return binary(n); }
-  Probe* checked(Probe*, AndProbe& n) { return binary(n); }
+
+  Probe* rebuilt(Probe* f, Probe* left, Probe* right) {
+    return std::visit(
+        [&](auto& n) -> Probe* {
+          using T = std::decay_t<decltype(n)>;
+          if constexpr (kBinary<T>) return make(T{left, right});
+          else return f;
+        },
+        f->node);
+  }
+
+  // Chains of binary connectives (long lists of "or", nested "until") are
+  // walked with a stack of their own, not one call per operand; the
+  // operands are still checked left to right.
+  Probe* binaryChain(Probe* f) {
+    struct Pending {
+      Probe* node;
+      Probe* left = nullptr;
+      bool leftDone = false;
+    };
+    std::vector<Pending> todo;
+    Probe* result = nullptr;
+    Probe* next = f;
+    for (;;) {
+      if (next) {
+        if (Probe* left = operands(next).first) {
+          todo.push_back(Pending{next});
+          next = left;
+          continue;
+        }
+        result = check(next);
+        next = nullptr;
+      }
+      if (todo.empty()) return result;
+      Pending& top = todo.back();
+      if (!top.leftDone) {
+        top.left = result;
+        top.leftDone = true;
+        next = operands(top.node).second;
+        continue;
+      }
+      result = rebuilt(top.node, top.left, result);
+      todo.pop_back();
+    }
+  }
+  Probe* checked(Probe* p, ImpliesProbe&) { return binaryChain(p); }
+  Probe* checked(Probe* p, OrProbe&) { return binaryChain(p); }
+  Probe* checked(Probe* p, AndProbe&) { return binaryChain(p); }
 
   Probe* checked(Probe*, JuxtProbe& n) {
     if (n.word == "enter") return make(EnterProbe{check(n.operand)});

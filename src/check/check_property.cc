@@ -2,6 +2,8 @@
 
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "check/check_probe.h"
 #include "check/declaration_checks.h"
@@ -63,16 +65,71 @@ class PropertyChecker {
   }
 
   template <class T>
-  Property* binary(T& n) {
-    Property* left = check(n.left);
-    Property* right = check(n.right);
-    return make(T{left, right});
+  static constexpr bool kBinary = std::is_same_v<T, ReleaseProperty> ||
+                                   std::is_same_v<T, UntilProperty> ||
+                                   std::is_same_v<T, ImpliesProperty> ||
+                                   std::is_same_v<T, OrProperty> ||
+                                   std::is_same_v<T, AndProperty>;
+
+  // The operands of a binary connective; nulls for any other form.
+  static std::pair<Property*, Property*> operands(Property* f) {
+    return std::visit(
+        [](auto& n) -> std::pair<Property*, Property*> {
+          if constexpr (kBinary<std::decay_t<decltype(n)>>) return {n.left, n.right};
+          else return {nullptr, nullptr};
+        },
+        f->node);
   }
-  Property* checked(Property*, ReleaseProperty& n) { return binary(n); }
-  Property* checked(Property*, UntilProperty& n) { return binary(n); }
-  Property* checked(Property*, ImpliesProperty& n) { return binary(n); }
-  Property* checked(Property*, OrProperty& n) { return binary(n); }
-  Property* checked(Property*, AndProperty& n) { return binary(n); }
+
+  Property* rebuilt(Property* f, Property* left, Property* right) {
+    return std::visit(
+        [&](auto& n) -> Property* {
+          using T = std::decay_t<decltype(n)>;
+          if constexpr (kBinary<T>) return make(T{left, right});
+          else return f;
+        },
+        f->node);
+  }
+
+  // Chains of binary connectives (long lists of "or", nested "until") are
+  // walked with a stack of their own, not one call per operand; the
+  // operands are still checked left to right.
+  Property* binaryChain(Property* f) {
+    struct Pending {
+      Property* node;
+      Property* left = nullptr;
+      bool leftDone = false;
+    };
+    std::vector<Pending> todo;
+    Property* result = nullptr;
+    Property* next = f;
+    for (;;) {
+      if (next) {
+        if (Property* left = operands(next).first) {
+          todo.push_back(Pending{next});
+          next = left;
+          continue;
+        }
+        result = check(next);
+        next = nullptr;
+      }
+      if (todo.empty()) return result;
+      Pending& top = todo.back();
+      if (!top.leftDone) {
+        top.left = result;
+        top.leftDone = true;
+        next = operands(top.node).second;
+        continue;
+      }
+      result = rebuilt(top.node, top.left, result);
+      todo.pop_back();
+    }
+  }
+  Property* checked(Property* f, ReleaseProperty&) { return binaryChain(f); }
+  Property* checked(Property* f, UntilProperty&) { return binaryChain(f); }
+  Property* checked(Property* f, ImpliesProperty&) { return binaryChain(f); }
+  Property* checked(Property* f, OrProperty&) { return binaryChain(f); }
+  Property* checked(Property* f, AndProperty&) { return binaryChain(f); }
 
   // The logic is tested first: under the other logic the operand is not
   // looked at.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "check/type_relations.h"
@@ -316,13 +317,27 @@ class Typer {
     return isArithmetic(b.op) ? b.type.type : boolTy();
   }
 
+  // "?" associates to the left, so a chain of conditionals nests in the
+  // condition: walked in a loop from the innermost one out.
   const TypeExp* conditional(CondExp& c) {
-    const TypeExp* ct = infer(c.cond);
-    require(cx_, loc_, c.cond, ct, boolTy());
-    const TypeExp* t1 = infer(c.ifTrue);
-    const TypeExp* t2 = infer(c.ifFalse);
-    c.type.type = joinType(arena_, t2, t1);
-    return c.type.type;
+    std::vector<CondExp*> chain{&c};
+    for (;;) {
+      Exp* cond = chain.back()->cond;
+      while (auto* p = cond->as<ParenExp>()) cond = p->inner;
+      auto* inner = cond->as<CondExp>();
+      if (!inner) break;
+      chain.push_back(inner);
+    }
+    const TypeExp* t = infer(chain.back()->cond);
+    for (std::size_t k = chain.size(); k-- > 0;) {
+      CondExp& level = *chain[k];
+      require(cx_, loc_, level.cond, t, boolTy());
+      const TypeExp* t1 = infer(level.ifTrue);
+      const TypeExp* t2 = infer(level.ifFalse);
+      level.type.type = joinType(arena_, t2, t1);
+      t = level.type.type;
+    }
+    return t;
   }
 
   ExpContext& cx_;
@@ -366,10 +381,7 @@ class Annotator {
         for (std::size_t k = 0; k < r->fields.size(); ++k)
           annotate(r->fields[k].value, rt->fields[k].type);
     } else if (auto* c = e->as<CondExp>()) {
-      c->type.type = t;
-      annotate(c->cond, boolTy());
-      annotate(c->ifTrue, t);
-      annotate(c->ifFalse, t);
+      conditional(*c, t);
     } else if (auto* b = e->as<QueueBinopExp>()) {
       b->type.type = t;
       if (const auto* qt = t->as<QueueTy>()) {
@@ -390,6 +402,27 @@ class Annotator {
       for (const std::string& n : g.names)
         if (n == name) return isAbsentArgument(g.type) ? nullptr : g.type;
     return nullptr;
+  }
+
+  // Conditionals chained in the condition are annotated in a loop, in the
+  // order of the recursion: the innermost condition, then the branches
+  // from the innermost conditional out.
+  void conditional(CondExp& c, const TypeExp* t) {
+    std::vector<std::pair<CondExp*, const TypeExp*>> chain{{&c, t}};
+    c.type.type = t;
+    for (;;) {
+      Exp* cond = chain.back().first->cond;
+      while (auto* p = cond->as<ParenExp>()) cond = p->inner;
+      auto* inner = cond->as<CondExp>();
+      if (!inner) break;
+      inner->type.type = boolTy();
+      chain.emplace_back(inner, boolTy());
+    }
+    annotate(chain.back().first->cond, boolTy());
+    for (std::size_t k = chain.size(); k-- > 0;) {
+      annotate(chain[k].first->ifTrue, chain[k].second);
+      annotate(chain[k].first->ifFalse, chain[k].second);
+    }
   }
 
   void field(FieldExp& f, const TypeExp* t) {

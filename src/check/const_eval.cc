@@ -85,7 +85,7 @@ class Evaluator {
       if (i->value < 0 || static_cast<std::size_t>(i->value) >= a->elements.size()) outOfRange();
       return a->elements[static_cast<std::size_t>(i->value)];
     }
-    if (auto* c = e->as<CondExp>()) return boolean(eval(c->cond)) ? eval(c->ifTrue) : eval(c->ifFalse);
+    if (auto* c = e->as<CondExp>()) return conditional(*c);
     if (auto* u = e->as<UnopExp>()) return unop(*u);
     if (auto* b = e->as<QueueBinopExp>()) return queueBinop(*b);
     if (e->is<BinopExp>()) return binopChain(e);
@@ -93,6 +93,23 @@ class Evaluator {
   }
 
  private:
+  // A chain of conditionals nests in the condition ("?" associates to the
+  // left): evaluated in a loop from the innermost one out.
+  Exp* conditional(CondExp& c) {
+    std::vector<CondExp*> chain{&c};
+    for (;;) {
+      Exp* cond = chain.back()->cond;
+      while (auto* p = cond->as<ParenExp>()) cond = p->inner;
+      auto* inner = cond->as<CondExp>();
+      if (!inner) break;
+      chain.push_back(inner);
+    }
+    Exp* value = eval(chain.back()->cond);
+    for (std::size_t k = chain.size(); k-- > 0;)
+      value = boolean(value) ? eval(chain[k]->ifTrue) : eval(chain[k]->ifFalse);
+    return value;
+  }
+
   [[noreturn]] void outOfRange() {
     reportError(s_, err::constOutOfRange(), "constant expression", loc_);
   }

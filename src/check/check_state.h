@@ -20,6 +20,8 @@
 
 namespace velc {
 
+struct RecordExp;
+
 // The abandon signal of the checks (TYPE): raised after an error has been
 // reported; the handler around the unit being checked keeps it as written.
 struct TypeAbandon {};
@@ -87,6 +89,9 @@ struct CheckState {
   // The fields of each record type selected from, by name, so that
   // selections do not search the field list.
   std::map<const RecordTy*, std::map<std::string, FieldEntry, std::less<>>> fieldIndexes;
+  // The field values of each wide record value selected from, by name (the
+  // first field of a name), for constants that select from one record.
+  std::map<const RecordExp*, std::map<std::string, Exp*, std::less<>>> fieldValueIndexes;
   std::size_t propertyBindings = 0;       // property names in the global table
   // For each process name, the index of its latest scope in tagScopes.
   std::map<std::string, std::size_t, std::less<>> latestTagScopes;

@@ -73,9 +73,7 @@ class Evaluator {
     }
     if (auto* f = e->as<FieldExp>()) {
       auto* r = eval(f->record)->as<RecordExp>();
-      if (r)
-        for (FieldValue& fv : r->fields)
-          if (fv.name == f->field) return fv.value;
+      if (Exp* v = r ? fieldValue(*r, f->field) : nullptr) return v;
       unexpectedCase(s_, "evalConstExp");
     }
     if (auto* x = e->as<IndexExp>()) {
@@ -93,6 +91,22 @@ class Evaluator {
   }
 
  private:
+  // A wide record value is indexed by field name on its first selection,
+  // so that many selections from one constant do not each search it.
+  Exp* fieldValue(RecordExp& r, const std::string& name) {
+    constexpr std::size_t kIndexFrom = 16;
+    if (r.fields.size() < kIndexFrom) {
+      for (FieldValue& fv : r.fields)
+        if (fv.name == name) return fv.value;
+      return nullptr;
+    }
+    auto [index, fresh] = s_.fieldValueIndexes.try_emplace(&r);
+    if (fresh)
+      for (FieldValue& fv : r.fields) index->second.try_emplace(fv.name, fv.value);
+    auto it = index->second.find(name);
+    return it == index->second.end() ? nullptr : it->second;
+  }
+
   // A chain of conditionals nests in the condition ("?" associates to the
   // left): evaluated in a loop from the innermost one out.
   Exp* conditional(CondExp& c) {

@@ -36,57 +36,76 @@ const Ident& identOf(const ParamName& n) {
   return std::get<ByRefName>(n).ident;
 }
 
+// checkType recurses once per nesting level of a written type, so everything
+// that needs sizeable locals (messages, keys, constant evaluation) lives in
+// these helpers, off the recursive path.
+
+const TypeExp* resolveNamedType(const NamedTy& n, ExpContext& cx, Location loc) {
+  const Binding* b = lookupLocalFirst(cx, envKey(ns::type, n.name));
+  if (const auto* t = b ? std::get_if<TypeBinding>(b) : nullptr) return t->type;
+  reportError(cx.state, err::unbound("type identifier", n.name), "declaration", loc);
+}
+
+const TypeExp* checkIntervalType(const IntervalTy& i, ExpContext& cx, Location loc) {
+  Exp* lo = checkConstDecl(i.low, intTy(), cx, loc);
+  Exp* hi = checkConstDecl(i.high, intTy(), cx, loc);
+  auto l = literalValue(lo);
+  auto h = literalValue(hi);
+  if (!l || !h) unexpectedCase(cx.state, "checkType");
+  if (*h < *l) reportError(cx.state, err::emptyIntervalType(), "interval type", loc);
+  return makeIntervalTy(cx.arena(), lo, hi);
+}
+
+Exp* checkSize(Exp* size, ExpContext& cx, Location loc) {
+  return checkConstDecl(size, natTy(), cx, loc);
+}
+
+void declareConstructors(const std::vector<NameGroup>& items, const TypeExp* checked,
+                         ExpContext& cx, Env& ctorScope, Location loc) {
+  for (const NameGroup& g : items) {
+    const std::string& c = g.names.front();
+    std::string key = envKey(ns::value, c);
+    if (lookupEnv(cx.global(), key))
+      reportError(cx.state, err::hides("constructor", "constant or constructor", c),
+                  "declaration", loc);
+    if (lookupEnv(ctorScope, key))
+      reportError(cx.state, err::hides("constructor", "local variable", c), "declaration", loc);
+    insertEnv(ctorScope, std::move(key),
+              ConstructorBinding{isAbsentArgument(g.type) ? nullptr : g.type, checked});
+  }
+}
+
+const TypeExp* checkRecordType(const RecordTy& r, ExpContext& cx, Env& ctorScope, Location loc) {
+  std::vector<NameGroup> items = splitGroups(r.fields, "field", cx, loc);
+  for (NameGroup& g : items) g.type = checkType(g.type, cx, ctorScope, loc);
+  return makeRecordTy(cx.arena(), std::move(items));
+}
+
+const TypeExp* checkUnionType(const UnionTy& u, ExpContext& cx, Env& ctorScope, Location loc) {
+  std::vector<NameGroup> items = splitGroups(u.constructors, "union constructor", cx, loc);
+  for (NameGroup& g : items)
+    if (!isAbsentArgument(g.type)) g.type = checkType(g.type, cx, ctorScope, loc);
+  const TypeExp* checked = makeUnionTy(cx.arena(), items);
+  declareConstructors(items, checked, cx, ctorScope, loc);
+  return checked;
+}
+
 }  // namespace
 
 const TypeExp* checkType(const TypeExp* written, ExpContext& cx, Env& ctorScope,
                          Location loc) {
-  Arena& arena = cx.arena();
-  if (const auto* n = written->as<NamedTy>()) {
-    const Binding* b = lookupLocalFirst(cx, envKey(ns::type, n->name));
-    if (const auto* t = b ? std::get_if<TypeBinding>(b) : nullptr) return t->type;
-    reportError(cx.state, err::unbound("type identifier", n->name), "declaration", loc);
-  }
-  if (const auto* i = written->as<IntervalTy>()) {
-    Exp* lo = checkConstDecl(i->low, intTy(), cx, loc);
-    Exp* hi = checkConstDecl(i->high, intTy(), cx, loc);
-    auto l = literalValue(lo);
-    auto h = literalValue(hi);
-    if (!l || !h) unexpectedCase(cx.state, "checkType");
-    if (*h < *l)
-      reportError(cx.state, err::emptyIntervalType(), "interval type", loc);
-    return makeIntervalTy(arena, lo, hi);
-  }
+  if (const auto* n = written->as<NamedTy>()) return resolveNamedType(*n, cx, loc);
+  if (const auto* i = written->as<IntervalTy>()) return checkIntervalType(*i, cx, loc);
   if (const auto* q = written->as<QueueTy>()) {
-    Exp* size = checkConstDecl(q->size, natTy(), cx, loc);
-    return makeQueueTy(arena, size, checkType(q->element, cx, ctorScope, loc));
+    Exp* size = checkSize(q->size, cx, loc);
+    return makeQueueTy(cx.arena(), size, checkType(q->element, cx, ctorScope, loc));
   }
   if (const auto* a = written->as<ArrayTy>()) {
-    Exp* size = checkConstDecl(a->size, natTy(), cx, loc);
-    return makeArrayTy(arena, size, checkType(a->element, cx, ctorScope, loc));
+    Exp* size = checkSize(a->size, cx, loc);
+    return makeArrayTy(cx.arena(), size, checkType(a->element, cx, ctorScope, loc));
   }
-  if (const auto* r = written->as<RecordTy>()) {
-    std::vector<NameGroup> items = splitGroups(r->fields, "field", cx, loc);
-    for (NameGroup& g : items) g.type = checkType(g.type, cx, ctorScope, loc);
-    return makeRecordTy(arena, std::move(items));
-  }
-  if (const auto* u = written->as<UnionTy>()) {
-    std::vector<NameGroup> items = splitGroups(u->constructors, "union constructor", cx, loc);
-    for (NameGroup& g : items)
-      if (!isAbsentArgument(g.type)) g.type = checkType(g.type, cx, ctorScope, loc);
-    const TypeExp* checked = makeUnionTy(arena, items);
-    for (const NameGroup& g : items) {
-      const std::string& c = g.names.front();
-      std::string key = envKey(ns::value, c);
-      if (lookupEnv(cx.global(), key))
-        reportError(cx.state, err::hides("constructor", "constant or constructor", c),
-                    "declaration", loc);
-      if (lookupEnv(ctorScope, key))
-        reportError(cx.state, err::hides("constructor", "local variable", c), "declaration", loc);
-      insertEnv(ctorScope, std::move(key),
-                ConstructorBinding{isAbsentArgument(g.type) ? nullptr : g.type, checked});
-    }
-    return checked;
-  }
+  if (const auto* r = written->as<RecordTy>()) return checkRecordType(*r, cx, ctorScope, loc);
+  if (const auto* u = written->as<UnionTy>()) return checkUnionType(*u, cx, ctorScope, loc);
   return written;  // int, nat, bool and the checker's forms
 }
 

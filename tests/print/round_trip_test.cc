@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../syntax/tree_test_util.h"
+#include "driver/big_stack.h"
 #include "print/source_printer.h"
 #include "strip_parens.h"
 
@@ -73,20 +74,23 @@ std::vector<Source> corpus() {
 
 enum class Form { Bare, Parenthesised, Stripped };
 
-// Parses and prints; false when the text does not parse.
+// Parses and prints; false when the text does not parse. Runs on a stack
+// sized to the text, as the driver does, since the corpus holds deep sources.
 bool printParsed(const std::string& text, Form form, std::string& printed,
                  std::string& errors) {
-  TreeRun run;
-  if (!run.parse(text)) {
-    errors = run.errors();
-    return false;
-  }
-  run.options.check = form == Form::Parenthesised ? 0 : 1;
-  if (form == Form::Stripped) ParenStripper().strip(run.decls);
-  std::ostringstream os;
-  printDeclarations(run.decls, os, run.options);
-  printed = os.str();
-  return true;
+  return runWithStack(stackSizeFor(text.size()), [&] {
+           TreeRun run;
+           if (!run.parse(text)) {
+             errors = run.errors();
+             return 0;
+           }
+           run.options.check = form == Form::Parenthesised ? 0 : 1;
+           if (form == Form::Stripped) ParenStripper().strip(run.decls);
+           std::ostringstream os;
+           printDeclarations(run.decls, os, run.options);
+           printed = os.str();
+           return 1;
+         }) == 1;
 }
 
 TEST(SourceRoundTrip, PrintedSourceReadsBackToTheSameText) {

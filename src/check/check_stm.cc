@@ -314,7 +314,10 @@ class StmChecker {
     return result;
   }
 
-  StmResult checkNode(CaseStm& c, Stm* self) {
+  // Types the scrutinee and the patterns and judges their coverage; kept
+  // apart from checkNode, which recurses once per nested case statement.
+  // Returns whether the scrutinee reads a shared variable.
+  bool checkCaseHead(CaseStm& c) {
     beginReads();
     std::vector<const TypeExp*> types;
     types.reserve(c.branches.size());
@@ -349,7 +352,11 @@ class StmChecker {
     for (CaseEntry& e : c.branches)
       if (e.branch.covered == 0)
         printWarning(s_, err::redundantPattern(), "case statement", e.location);
+    return sharedScrutinee;
+  }
 
+  StmResult checkNode(CaseStm& c, Stm* self) {
+    const bool sharedScrutinee = checkCaseHead(c);
     StmResult result{1, {}};
     for (CaseEntry& e : c.branches) {
       StmResult r = check(e.branch.statement);

@@ -125,7 +125,11 @@ class CompositionChecker {
     std::vector<CheckedComposition> branches;
     branches.reserve(par.branches.size());
     for (ParBranch& b : par.branches) branches.push_back(check(b.composition));
+    return combine(par, branches);
+  }
 
+  // Kept apart from parallel, which recurses once per nested composition.
+  CheckedComposition combine(ParComp& par, const std::vector<CheckedComposition>& branches) {
     const bool globalAll = std::holds_alternative<SyncAll>(par.sync);
     const Names& global = explicitNames(par.sync);
     for (std::size_t k = 0; k < branches.size(); ++k) {

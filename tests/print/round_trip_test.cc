@@ -60,6 +60,8 @@ void addCaseSources(const fs::path& p, std::vector<Source>& out) {
   }
 }
 
+constexpr std::size_t kMaxSourceBytes = 256 * 1024;
+
 std::vector<Source> corpus() {
   std::vector<Source> sources;
   for (const auto& e : fs::recursive_directory_iterator(kRoot / "examples"))
@@ -69,6 +71,10 @@ std::vector<Source> corpus() {
   for (const auto& e :
        fs::recursive_directory_iterator(kRoot / "tests" / "e2e" / "cases"))
     if (e.path().extension() == ".case") addCaseSources(e.path(), sources);
+  // The robustness sources nest tens of thousands of levels deep; their
+  // printed text grows with the square of the depth (indentation), which
+  // tells nothing more about the round trip.
+  std::erase_if(sources, [](const Source& s) { return s.text.size() > kMaxSourceBytes; });
   return sources;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/binary_chain.h"
 #include "check/declaration_routines.h"
 #include "check/exp_typing.h"
 
@@ -144,39 +145,10 @@ class ProbeChecker {
         f->node);
   }
 
-  // Chains of binary connectives (long lists of "or", nested "until") are
-  // walked with a stack of their own, not one call per operand; the
-  // operands are still checked left to right.
   Probe* binaryChain(Probe* f) {
-    struct Pending {
-      Probe* node;
-      Probe* left = nullptr;
-      bool leftDone = false;
-    };
-    std::vector<Pending> todo;
-    Probe* result = nullptr;
-    Probe* next = f;
-    for (;;) {
-      if (next) {
-        if (Probe* left = operands(next).first) {
-          todo.push_back(Pending{next});
-          next = left;
-          continue;
-        }
-        result = check(next);
-        next = nullptr;
-      }
-      if (todo.empty()) return result;
-      Pending& top = todo.back();
-      if (!top.leftDone) {
-        top.left = result;
-        top.leftDone = true;
-        next = operands(top.node).second;
-        continue;
-      }
-      result = rebuilt(top.node, top.left, result);
-      todo.pop_back();
-    }
+    return checkBinaryChain(
+        f, operands, [this](Probe* n) { return check(n); },
+        [this](Probe* n, Probe* l, Probe* r) { return rebuilt(n, l, r); });
   }
   Probe* checked(Probe* p, ImpliesProbe&) { return binaryChain(p); }
   Probe* checked(Probe* p, OrProbe&) { return binaryChain(p); }

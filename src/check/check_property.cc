@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/binary_chain.h"
 #include "check/check_probe.h"
 #include "check/declaration_checks.h"
 
@@ -91,39 +92,10 @@ class PropertyChecker {
         f->node);
   }
 
-  // Chains of binary connectives (long lists of "or", nested "until") are
-  // walked with a stack of their own, not one call per operand; the
-  // operands are still checked left to right.
   Property* binaryChain(Property* f) {
-    struct Pending {
-      Property* node;
-      Property* left = nullptr;
-      bool leftDone = false;
-    };
-    std::vector<Pending> todo;
-    Property* result = nullptr;
-    Property* next = f;
-    for (;;) {
-      if (next) {
-        if (Property* left = operands(next).first) {
-          todo.push_back(Pending{next});
-          next = left;
-          continue;
-        }
-        result = check(next);
-        next = nullptr;
-      }
-      if (todo.empty()) return result;
-      Pending& top = todo.back();
-      if (!top.leftDone) {
-        top.left = result;
-        top.leftDone = true;
-        next = operands(top.node).second;
-        continue;
-      }
-      result = rebuilt(top.node, top.left, result);
-      todo.pop_back();
-    }
+    return checkBinaryChain(
+        f, operands, [this](Property* n) { return check(n); },
+        [this](Property* n, Property* l, Property* r) { return rebuilt(n, l, r); });
   }
   Property* checked(Property* f, ReleaseProperty&) { return binaryChain(f); }
   Property* checked(Property* f, UntilProperty&) { return binaryChain(f); }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "check/binop_spine.h"
 #include "check/type_relations.h"
 
 namespace velc {
@@ -252,20 +253,13 @@ class Evaluator {
   }
 
   Exp* binopChain(Exp* top) {
-    std::vector<BinopExp*> spine;
-    Exp* cur = top;
-    for (;;) {
-      if (auto* p = cur->as<ParenExp>()) {
-        cur = p->inner;
-      } else if (auto* b = cur->as<BinopExp>()) {
-        spine.push_back(b);
-        cur = b->left;
-      } else {
-        break;
-      }
-    }
+    std::vector<Exp*> spine;
+    Exp* cur = binopSpine(top, spine);
     Exp* v = eval(cur);
-    for (std::size_t i = spine.size(); i-- > 0;) v = binop(*spine[i], v, eval(spine[i]->right));
+    for (std::size_t i = spine.size(); i-- > 0;) {
+      auto& b = *spine[i]->as<BinopExp>();
+      v = binop(b, v, eval(b.right));
+    }
     return v;
   }
 

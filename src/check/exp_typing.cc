@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/binop_spine.h"
 #include "check/type_relations.h"
 
 namespace velc {
@@ -276,21 +277,10 @@ class Typer {
     return b.type.type;
   }
 
-  // A left-nested chain a op b op c ... is walked in a loop: only the right
-  // operands recurse.
+  // Only the right operands recurse.
   const TypeExp* binopChain(Exp* top) {
     std::vector<Exp*> spine;
-    Exp* cur = top;
-    for (;;) {
-      if (auto* p = cur->as<ParenExp>()) {
-        cur = p->inner;
-      } else if (auto* b = cur->as<BinopExp>()) {
-        spine.push_back(cur);
-        cur = b->left;
-      } else {
-        break;
-      }
-    }
+    Exp* cur = binopSpine(top, spine);
     const TypeExp* t = infer(cur);
     for (std::size_t i = spine.size(); i-- > 0;) t = binopStep(spine[i], t);
     return t;

@@ -14,13 +14,7 @@
 namespace velc {
 namespace {
 
-struct PropertyRun {
-  Options options;
-  std::ostringstream err;
-  StreamCells streams{&err, &err};
-  Arena arena;
-  CheckState state{options, PhaseContext{&streams}, arena};
-};
+using PropertyRun = CheckSetup;
 
 constexpr Location kAt{0, 2};
 

@@ -19,13 +19,17 @@
 
 namespace velc {
 
-struct CheckRun {
+// The options, streams, arena and check state of one run of the checks.
+struct CheckSetup {
   Options options;
   std::ostringstream err;
   std::ostringstream out;
   StreamCells streams{&err, &out};
   Arena arena;
   CheckState state{options, PhaseContext{&streams}, arena};
+};
+
+struct CheckRun : CheckSetup {
   DeclList parsed;
   DeclList checked;
   bool stopped = false;

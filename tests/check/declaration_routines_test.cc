@@ -11,14 +11,8 @@
 namespace velc {
 namespace {
 
-class DeclarationRoutines : public ::testing::Test {
+class DeclarationRoutines : public ::testing::Test, protected CheckSetup {
  protected:
-  Options options;
-  std::ostringstream err;
-  std::ostringstream out;
-  StreamCells streams{&err, &out};
-  Arena arena;
-  CheckState state{options, PhaseContext{&streams}, arena};
   Env local;
   ExpContext cx{state, &local};
   Location at{0, 2};

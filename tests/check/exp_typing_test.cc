@@ -13,14 +13,8 @@ namespace velc {
 namespace {
 
 // Expressions built by hand over a local scope of variables.
-class ExpTyping : public ::testing::Test {
+class ExpTyping : public ::testing::Test, protected CheckSetup {
  protected:
-  Options options;
-  std::ostringstream err;
-  std::ostringstream out;
-  StreamCells streams{&err, &out};
-  Arena arena;
-  CheckState state{options, PhaseContext{&streams}, arena};
   Env local;
   ExpContext cx{state, &local};
   Location at{0, 4};

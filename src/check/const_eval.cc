@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "check/binop_spine.h"
+#include "check/exp_chains.h"
 #include "check/type_relations.h"
 
 namespace velc {
@@ -111,14 +111,7 @@ class Evaluator {
   // A chain of conditionals nests in the condition ("?" associates to the
   // left): evaluated in a loop from the innermost one out.
   Exp* conditional(CondExp& c) {
-    std::vector<CondExp*> chain{&c};
-    for (;;) {
-      Exp* cond = chain.back()->cond;
-      while (auto* p = cond->as<ParenExp>()) cond = p->inner;
-      auto* inner = cond->as<CondExp>();
-      if (!inner) break;
-      chain.push_back(inner);
-    }
+    std::vector<CondExp*> chain = conditionalChain(c);
     Exp* value = eval(chain.back()->cond);
     for (std::size_t k = chain.size(); k-- > 0;)
       value = boolean(value) ? eval(chain[k]->ifTrue) : eval(chain[k]->ifFalse);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "check/binop_spine.h"
+#include "check/exp_chains.h"
 #include "check/type_relations.h"
 
 namespace velc {
@@ -310,14 +310,7 @@ class Typer {
   // "?" associates to the left, so a chain of conditionals nests in the
   // condition: walked in a loop from the innermost one out.
   const TypeExp* conditional(CondExp& c) {
-    std::vector<CondExp*> chain{&c};
-    for (;;) {
-      Exp* cond = chain.back()->cond;
-      while (auto* p = cond->as<ParenExp>()) cond = p->inner;
-      auto* inner = cond->as<CondExp>();
-      if (!inner) break;
-      chain.push_back(inner);
-    }
+    std::vector<CondExp*> chain = conditionalChain(c);
     const TypeExp* t = infer(chain.back()->cond);
     for (std::size_t k = chain.size(); k-- > 0;) {
       CondExp& level = *chain[k];

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/tree/decl_items.h"
 #include "syntax/tree/time_bound.h"
 

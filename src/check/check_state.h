@@ -12,9 +12,9 @@
 #include "check/check_error.h"
 #include "check/diagnostics.h"
 #include "check/env.h"
-#include "driver/options.h"
-#include "driver/phase_context.h"
-#include "syntax/arena.h"
+#include "base/options.h"
+#include "base/phase_context.h"
+#include "base/arena.h"
 #include "syntax/tree/decl.h"
 #include "syntax/tree/type_exp.h"
 

@@ -5,7 +5,7 @@
 // value lists its elements from the back to the front: the last element is
 // the one "first" reads.
 #include "check/check_state.h"
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/tree/exp.h"
 
 namespace velc {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "check/check_error.h"
-#include "driver/options.h"
-#include "driver/phase_context.h"
+#include "base/options.h"
+#include "base/phase_context.h"
 
 namespace velc {
 

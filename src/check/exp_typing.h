@@ -7,7 +7,7 @@
 
 #include "check/check_state.h"
 #include "check/env.h"
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/tree/exp.h"
 
 namespace velc {

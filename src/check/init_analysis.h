@@ -11,8 +11,8 @@
 
 #include "check/diagnostics.h"
 #include "check/init_stm.h"
-#include "driver/options.h"
-#include "driver/phase_context.h"
+#include "base/options.h"
+#include "base/phase_context.h"
 #include "syntax/tree/decl.h"
 
 namespace velc {

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "syntax/arena.h"
+#include "base/arena.h"
 #include "syntax/tree/type_exp.h"
 
 namespace velc {

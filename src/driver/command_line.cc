@@ -3,7 +3,7 @@
 #include "driver/file_names.h"
 #include "driver/help_text.h"
 #include "driver/option_table.h"
-#include "driver/phase_context.h"
+#include "base/phase_context.h"
 
 namespace velc {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/options.h"
+#include "base/options.h"
 
 namespace velc {
 

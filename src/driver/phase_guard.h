@@ -5,14 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/phase_context.h"
+#include "base/internal_failure.h"
+#include "base/phase_context.h"
 
 namespace velc {
-
-[[noreturn]] inline void reportUnexpectedFailure(std::string_view name, const PhaseContext& phase) {
-  phase.err() << "unexpected failure (" << name << "), please report it\n";
-  phase.stop();
-}
 
 template <class Body>
 decltype(auto) guardPhase(std::string_view name, const PhaseContext& phase, Body&& body) {

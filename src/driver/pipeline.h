@@ -4,10 +4,10 @@
 // printer or the compilation phases.
 #include <string_view>
 
-#include "driver/options.h"
-#include "driver/phase_context.h"
+#include "base/options.h"
+#include "base/phase_context.h"
 #include "driver/run_state.h"
-#include "syntax/arena.h"
+#include "base/arena.h"
 #include "syntax/tree/decl.h"
 
 namespace velc {

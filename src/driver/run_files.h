@@ -9,8 +9,8 @@
 
 #include "driver/fd_stream.h"
 #include "driver/file_identity.h"
-#include "driver/options.h"
-#include "driver/phase_context.h"
+#include "base/options.h"
+#include "base/phase_context.h"
 #include "driver/run_state.h"
 
 namespace velc {

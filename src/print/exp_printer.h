@@ -10,7 +10,7 @@
 // and their type.
 #include <string>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "print/print_context.h"
 #include "syntax/tree/exp.h"
 #include "syntax/tree/type_exp.h"

@@ -4,7 +4,7 @@
 // printer always sees the driver's current settings.
 #include <ostream>
 
-#include "driver/options.h"
+#include "base/options.h"
 
 namespace velc {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "print/print_context.h"
 #include "syntax/tree/decl.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "print/print_context.h"
 #include "syntax/tree/decl_items.h"
 #include "syntax/tree/stm.h"

@@ -6,8 +6,8 @@
 #include <istream>
 #include <string>
 
-#include "driver/options.h"
-#include "driver/phase_context.h"
+#include "base/options.h"
+#include "base/phase_context.h"
 #include "syntax/token.h"
 
 namespace velc {

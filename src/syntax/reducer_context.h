@@ -2,10 +2,10 @@
 // The parser-wide state handed to every deferred action when it runs.
 #include <vector>
 
-#include "driver/options.h"
-#include "driver/phase_context.h"
-#include "syntax/arena.h"
-#include "syntax/location.h"
+#include "base/options.h"
+#include "base/phase_context.h"
+#include "base/arena.h"
+#include "base/location.h"
 
 namespace velc {
 

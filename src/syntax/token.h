@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "syntax/location.h"
+#include "base/location.h"
 
 namespace velc {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "check/check_declarations.h"
-#include "driver/options.h"
-#include "driver/phase_context.h"
-#include "syntax/arena.h"
+#include "base/options.h"
+#include "base/phase_context.h"
+#include "base/arena.h"
 #include "syntax/parse_program.h"
 #include "syntax/reducer_context.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "syntax/arena.h"
+#include "base/arena.h"
 
 namespace velc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "driver/phase_context.h"
+#include "base/phase_context.h"
 
 namespace velc {
 namespace {

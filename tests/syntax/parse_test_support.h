@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
-#include "driver/phase_context.h"
-#include "syntax/arena.h"
+#include "base/options.h"
+#include "base/phase_context.h"
+#include "base/arena.h"
 #include "syntax/lexer.h"
 #include "syntax/parse_tables.h"
 #include "syntax/parser.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <variant>
 
-#include "driver/options.h"
-#include "driver/phase_context.h"
-#include "syntax/arena.h"
+#include "base/options.h"
+#include "base/phase_context.h"
+#include "base/arena.h"
 #include "syntax/parse_program.h"
 #include "syntax/reducer_context.h"
 #include "syntax/tree/decl.h"

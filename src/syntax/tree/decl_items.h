@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "syntax/location.h"
+#include "base/location.h"
 
 namespace velc {
 

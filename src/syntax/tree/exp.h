@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "syntax/arena.h"
+#include "base/arena.h"
 #include "syntax/tree/type_exp.h"
 
 namespace velc {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/reducer_context.h"
 
 namespace velc {

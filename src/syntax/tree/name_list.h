@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "syntax/deferred_action.h"
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/tree/decl_items.h"
 
 namespace velc {

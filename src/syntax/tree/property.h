@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/tree/time_bound.h"
 
 namespace velc {

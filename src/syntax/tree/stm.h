@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/tree/decl_items.h"
 #include "syntax/tree/exp.h"
 #include "syntax/tree/ports.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "syntax/deferred_action.h"
-#include "syntax/location.h"
+#include "base/location.h"
 #include "syntax/reducer_context.h"
 
 namespace velc {

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "syntax/arena.h"
+#include "base/arena.h"
 
 namespace velc {
 

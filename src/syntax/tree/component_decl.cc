@@ -2,7 +2,7 @@
 #include "syntax/tree/component_local_port.h"
 #include "syntax/tree/composition_force.h"
 #include "syntax/tree/decl_rules.h"
-#include "syntax/tree/ports.h"
+#include "syntax/tree/ports_force.h"
 #include "syntax/tree/priority_force.h"
 #include "syntax/tree/process_parts.h"
 #include "syntax/tree/var_item.h"

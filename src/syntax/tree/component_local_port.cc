@@ -5,7 +5,7 @@
 #include "syntax/tree/force_property.h"
 #include "syntax/tree/force_time_bound.h"
 #include "syntax/tree/name_list.h"
-#include "syntax/tree/ports.h"
+#include "syntax/tree/ports_force.h"
 #include "syntax/tree/time_bound.h"
 
 namespace velc {

@@ -2,7 +2,7 @@
 #include "syntax/tree/decl_rules.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_type.h"
-#include "syntax/tree/ports.h"
+#include "syntax/tree/ports_force.h"
 
 namespace velc {
 

@@ -1,9 +1,9 @@
 // Process declarations.
 #include "syntax/tree/decl_rules.h"
 #include "syntax/tree/name_list.h"
-#include "syntax/tree/ports.h"
+#include "syntax/tree/ports_force.h"
 #include "syntax/tree/process_parts.h"
-#include "syntax/tree/transition.h"
+#include "syntax/tree/transition_force.h"
 #include "syntax/tree/var_item.h"
 
 namespace velc {

@@ -1,4 +1,4 @@
-#include "syntax/tree/transition.h"
+#include "syntax/tree/transition_force.h"
 
 #include "syntax/tree/force_stm.h"
 

@@ -2,7 +2,9 @@
 // What the run does with the parsed program: the checks, the
 // initialisation check, then by output mode the end of the run, the source
 // printer or the compilation phases.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/options.h"
 #include "base/phase_context.h"
@@ -21,6 +23,8 @@ struct PipelineContext {
   RunState* state = nullptr;
   Arena* arena = nullptr;
   CheckState* checks = nullptr;  // made by runPipeline
+  // The command-line arguments without the program name.
+  const std::vector<std::string>* arguments = nullptr;
   // The step under way, named in the report of an unexpected failure that
   // no phase guard caught.
   std::string_view step = "parse";

@@ -1,10 +1,9 @@
 #include "syntax/reduce_rule.h"
 
 #include <array>
-#include <stdexcept>
-#include <string>
 #include <utility>
 
+#include "base/internal_failure.h"
 #include "syntax/parse_tables.h"
 #include "syntax/terminals.h"
 
@@ -47,19 +46,17 @@ bool matches(const StackValue& v, std::int16_t symbol) {
 }  // namespace
 
 const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& values,
-                                 ReducerContext&, ActionPool& pool) {
+                                 ReducerContext& ctx, ActionPool& pool) {
   const std::size_t n = static_cast<std::size_t>(tables::kRuleLength[rule]);
   if (n == 0) return &kShared[rule];
-  if (values.size() < n) throw std::logic_error("value stack underflow at rule " + std::to_string(rule));
+  if (values.size() < n) reportUnexpectedCase("reduceRule", ctx.phase);
   const std::size_t base = values.size() - n;
   const std::int16_t* rhs = tables::kRuleRhs + tables::kRuleRhsStart[rule];
   DeferredAction* action = pool.make();
   action->rule = rule;
   action->rhs.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (!matches(values[base + i], rhs[i])) {
-      throw std::logic_error("value stack does not match rule " + std::to_string(rule));
-    }
+    if (!matches(values[base + i], rhs[i])) reportUnexpectedCase("reduceRule", ctx.phase);
     action->rhs.push_back(std::move(values[base + i]));
   }
   values.resize(base);

@@ -16,8 +16,9 @@ namespace velc {
 using StackValue = RhsSymbol;
 
 // Pops the right-hand side of `rule` off `values` and gives its action,
-// allocated in `pool`; an empty rule gives its shared constant. Throws std::logic_error when the entries do not match the rule
-// (impossible with the generated tables).
+// allocated in `pool`; an empty rule gives its shared constant. Entries
+// that do not match the rule (impossible with the generated tables) are
+// reported as an unexpected case of reduceRule and stop the run.
 const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& values,
                                  ReducerContext& ctx, ActionPool& pool);
 

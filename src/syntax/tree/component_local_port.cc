@@ -1,7 +1,6 @@
 #include "syntax/tree/component_local_port.h"
 
-#include <stdexcept>
-
+#include "base/internal_failure.h"
 #include "syntax/tree/force_property.h"
 #include "syntax/tree/force_time_bound.h"
 #include "syntax/tree/name_list.h"
@@ -53,7 +52,7 @@ LocalPortDecl forceLocalPortItem(const DeferredAction& a, ReducerContext& ctx) {
       item.observable = forceObservable(a.sub(8), a.loc(7), ctx);
       break;
     default:
-      throw std::logic_error("unexpected case in forceLocalPortItem, please report it");
+      reportUnexpectedCase("forceLocalPortItem", ctx.phase);
   }
   return item;
 }

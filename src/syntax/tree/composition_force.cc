@@ -1,7 +1,6 @@
 #include "syntax/tree/composition_force.h"
 
-#include <stdexcept>
-
+#include "base/internal_failure.h"
 #include "syntax/tree/exp.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_type.h"
@@ -58,7 +57,7 @@ ParBranch forceParBranch(const DeferredAction& a, ReducerContext& ctx) {
       break;
     case 211: branch.composition = forceInstance(a.sub(0), ctx); break;
     default:
-      throw std::logic_error("unexpected case in forceParBranch, please report it");
+      reportUnexpectedCase("forceParBranch", ctx.phase);
   }
   return branch;
 }

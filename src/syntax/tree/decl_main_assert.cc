@@ -1,9 +1,9 @@
 // Main lines and assert directives: nothing here forces anything that can
 // report, so they only take the tokens apart.
 #include <optional>
-#include <stdexcept>
 #include <string>
 
+#include "base/internal_failure.h"
 #include "syntax/tree/decl_rules.h"
 #include "syntax/tree/priority_force.h"
 
@@ -44,7 +44,7 @@ Decl* forceAssertDecl(const DeferredAction& a, ReducerContext& ctx) {
     case 16: d.onFalse = assertAction(a.sub(4)); break;
     case 17: break;
     default:
-      throw std::logic_error("unexpected case in forceAssertDecl, please report it");
+      reportUnexpectedCase("forceAssertDecl", ctx.phase);
   }
   return ctx.arena->make<Decl>(Decl{std::move(d)});
 }

@@ -1,7 +1,6 @@
 #include "syntax/tree/force_declarations.h"
 
-#include <stdexcept>
-
+#include "base/internal_failure.h"
 #include "syntax/tree/decl_rules.h"
 #include "syntax/tree/force_property.h"
 
@@ -38,7 +37,7 @@ DeclList forceDeclarations(const DeferredAction& action, ReducerContext& ctx) {
         break;
       }
       default:
-        throw std::logic_error("unexpected case in forceDeclarations, please report it");
+        reportUnexpectedCase("forceDeclarations", ctx.phase);
     }
     a = &a->sub(a->rhs.size() - 1);
   }

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/internal_failure.h"
+
 namespace velc {
 
 namespace {
@@ -62,11 +64,6 @@ constexpr UnopCode kUnops[] = {
     UnopCode::Dequeue, UnopCode::Empty,
 };
 
-[[noreturn]] void unexpectedRule(const char* routine, ReducerContext& ctx) {
-  ctx.phase.err() << "unexpected case in " << routine << ", please report it\n";
-  ctx.phase.stop();
-}
-
 // Forces expressions with an explicit work stack instead of the call stack.
 // A phrase is visited, which schedules its build step and then its
 // sub-phrases (last pushed runs first, so they run in source order); each
@@ -93,7 +90,7 @@ class ExpForcer {
       schedulePrimary(args.sub(0));
       return 1;
     }
-    if (args.rule != SeveralArgs) unexpectedRule("forceCallArgs", ctx_);
+    if (args.rule != SeveralArgs) reportUnexpectedCase("forceCallArgs", ctx_.phase);
     std::vector<const DeferredAction*> elements{&args.sub(1)};
     collectExpList(args.sub(3), elements);
     return scheduleAll(elements);
@@ -138,7 +135,7 @@ class ExpForcer {
       out.push_back(&cell->sub(0));
       cell = &cell->sub(2);
     }
-    if (cell->rule != ExpListOne) unexpectedRule("forceExpList", ctx_);
+    if (cell->rule != ExpListOne) reportUnexpectedCase("forceExpList", ctx_.phase);
     out.push_back(&cell->sub(0));
   }
 
@@ -150,7 +147,7 @@ class ExpForcer {
       out.push_back(&cell->sub(0));
       cell = &cell->sub(2);
     }
-    if (cell->rule != LastRecordField) unexpectedRule("recordExpRule", ctx_);
+    if (cell->rule != LastRecordField) reportUnexpectedCase("recordExpRule", ctx_.phase);
     out.push_back(&cell->sub(0));
   }
 
@@ -195,7 +192,7 @@ class ExpForcer {
       scheduleExp(a.sub(2));
       scheduleExp(a.sub(0));
     } else {
-      unexpectedRule("forceExp", ctx_);
+      reportUnexpectedCase("forceExp", ctx_.phase);
     }
   }
 
@@ -221,7 +218,7 @@ class ExpForcer {
         scheduleExp(a.sub(1));
         break;
       default:
-        unexpectedRule("forcePrimary", ctx_);
+        reportUnexpectedCase("forcePrimary", ctx_.phase);
     }
   }
 
@@ -273,7 +270,7 @@ class ExpForcer {
     } else if (rule == PrimaryParen) {
       e = makeParenExp(arena_, pop());
     } else {
-      unexpectedRule("forceExp", ctx_);
+      reportUnexpectedCase("forceExp", ctx_.phase);
     }
     values_.push_back(e);
   }
@@ -331,7 +328,7 @@ Exp* forceLiteral(const DeferredAction& action, ReducerContext& ctx) {
     case NatLiteral: return makeIntExp(*ctx.arena, action.natural(0));
     case TrueLiteral: return boolExp(true);
     case FalseLiteral: return boolExp(false);
-    default: unexpectedRule("forceLiteral", ctx);
+    default: reportUnexpectedCase("forceLiteral", ctx.phase);
   }
 }
 

@@ -3,14 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/internal_failure.h"
+
 namespace velc {
 
 namespace {
-
-[[noreturn]] void unexpected(const char* routine, ReducerContext& ctx) {
-  ctx.phase.err() << "unexpected case in " << routine << ", please report it\n";
-  ctx.phase.stop();
-}
 
 Property* make(ReducerContext& ctx, Property value) {
   return ctx.arena->make<Property>(std::move(value));
@@ -145,7 +142,7 @@ Property* forceFormulaTree(const DeferredAction& root, ReducerContext& ctx,
         stack.pop_back();
         break;
       default:
-        if (x.rule < 299 || x.rule > 352) unexpected(routine, ctx);
+        if (x.rule < 299 || x.rule > 352) reportUnexpectedCase(routine, ctx.phase);
         done = forcePattern(x, ctx);
         stack.pop_back();
         break;
@@ -157,22 +154,22 @@ Property* forceFormulaTree(const DeferredAction& root, ReducerContext& ctx,
 }  // namespace
 
 Property* forceProperty(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule < 293 || a.rule > 352) unexpected("forceProperty", ctx);
+  if (a.rule < 293 || a.rule > 352) reportUnexpectedCase("forceProperty", ctx.phase);
   return forceFormulaTree(a, ctx, "forceProperty");
 }
 
 Property* forcePropertyAtom(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule < 290 || a.rule > 292) unexpected("forcePropertyAtom", ctx);
+  if (a.rule < 290 || a.rule > 292) reportUnexpectedCase("forcePropertyAtom", ctx.phase);
   return forceFormulaTree(a, ctx, "forcePropertyAtom");
 }
 
 Property* forceLtlFormula(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule < 284 || a.rule > 289) unexpected("forceLtlFormula", ctx);
+  if (a.rule < 284 || a.rule > 289) reportUnexpectedCase("forceLtlFormula", ctx.phase);
   return forceFormulaTree(a, ctx, "forceLtlFormula");
 }
 
 Property* forceLtlAtom(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule < 276 || a.rule > 283) unexpected("forceLtlAtom", ctx);
+  if (a.rule < 276 || a.rule > 283) reportUnexpectedCase("forceLtlAtom", ctx.phase);
   return forceFormulaTree(a, ctx, "forceLtlAtom");
 }
 

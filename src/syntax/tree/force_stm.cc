@@ -1,5 +1,6 @@
 #include "syntax/tree/force_stm.h"
 
+#include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_pattern.h"
 #include "syntax/tree/force_time_bound.h"
@@ -132,8 +133,7 @@ Stm* forceStm(const DeferredAction& a, ReducerContext& ctx) {
     case 173:
       return onStmRule(a, ctx);
     default:
-      ctx.phase.err() << "unexpected case in forceStm, please report it\n";
-      ctx.phase.stop();
+      reportUnexpectedCase("forceStm", ctx.phase);
   }
 }
 

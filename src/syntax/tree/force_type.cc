@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
 
 namespace velc {
@@ -32,11 +33,6 @@ enum Rule : std::int32_t {
   TypeArray = 144,
 };
 
-[[noreturn]] void unexpectedRule(const char* routine, ReducerContext& ctx) {
-  ctx.phase.err() << "unexpected case in " << routine << ", please report it\n";
-  ctx.phase.stop();
-}
-
 // Both bounds as written, the low one forced completely first.
 const TypeExp* intervalTyRule(const DeferredAction& low, const DeferredAction& high,
                               ReducerContext& ctx) {
@@ -55,11 +51,11 @@ const TypeExp* unionTyRule(const DeferredAction& list, ReducerContext& ctx) {
     if (group.rule == ConstructorOf) {
       item.type = forceType(group.sub(2), ctx);
     } else if (group.rule != ConstructorBare) {
-      unexpectedRule("unionTyRule", ctx);
+      reportUnexpectedCase("unionTyRule", ctx.phase);
     }
     groups.push_back(std::move(item));
     if (cell->rule == ConstructorListOne) break;
-    if (cell->rule != ConstructorListCons) unexpectedRule("unionTyRule", ctx);
+    if (cell->rule != ConstructorListCons) reportUnexpectedCase("unionTyRule", ctx.phase);
     cell = &cell->sub(2);
   }
   return makeUnionTy(*ctx.arena, std::move(groups));
@@ -75,7 +71,7 @@ const TypeExp* recordTyRule(const DeferredAction& list, ReducerContext& ctx) {
     const TypeExp* type = forceType(group.sub(2), ctx);
     groups.push_back(NameGroup{std::move(names), type});
     if (cell->rule == FieldListOne) break;
-    if (cell->rule != FieldListCons) unexpectedRule("recordTyRule", ctx);
+    if (cell->rule != FieldListCons) reportUnexpectedCase("recordTyRule", ctx.phase);
     cell = &cell->sub(2);
   }
   return makeRecordTy(*ctx.arena, std::move(groups));
@@ -101,7 +97,7 @@ const TypeExp* forceType(const DeferredAction& action, ReducerContext& ctx) {
       return action.rule == TypeQueue ? makeQueueTy(*ctx.arena, size, element)
                                       : makeArrayTy(*ctx.arena, size, element);
     }
-    default: unexpectedRule("forceType", ctx);
+    default: reportUnexpectedCase("forceType", ctx.phase);
   }
 }
 
@@ -113,7 +109,7 @@ std::vector<std::string> forceNameList(const DeferredAction& action,
     names.push_back(cell->ident(0).name);
     cell = &cell->sub(2);
   }
-  if (cell->rule != IdentOne) unexpectedRule("forceNameList", ctx);
+  if (cell->rule != IdentOne) reportUnexpectedCase("forceNameList", ctx.phase);
   names.push_back(cell->ident(0).name);
   return names;
 }

@@ -1,7 +1,7 @@
 #include "syntax/tree/function_stm.h"
 
-#include <stdexcept>
 
+#include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_stm.h"
 
@@ -27,7 +27,7 @@ Stm* forceFunStm(const DeferredAction& a, ReducerContext& ctx) {
       return ctx.arena->make<Stm>(Stm{ReturnStm{at, value}});
     }
     default:
-      throw std::logic_error("unexpected case in forceFunStm, please report it");
+      reportUnexpectedCase("forceFunStm", ctx.phase);
   }
 }
 

@@ -1,17 +1,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_property.h"
 
 namespace velc {
 
 namespace {
-
-[[noreturn]] void unexpected(const char* routine, ReducerContext& ctx) {
-  ctx.phase.err() << "unexpected case in " << routine << ", please report it\n";
-  ctx.phase.stop();
-}
 
 Probe* make(ReducerContext& ctx, Probe value) {
   return ctx.arena->make<Probe>(std::move(value));
@@ -84,7 +80,7 @@ Probe* forceProbeTree(const DeferredAction& root, ReducerContext& ctx,
         stack.pop_back();
         break;
       default:
-        unexpected(routine, ctx);
+        reportUnexpectedCase(routine, ctx.phase);
     }
   }
   return done;
@@ -93,17 +89,17 @@ Probe* forceProbeTree(const DeferredAction& root, ReducerContext& ctx,
 }  // namespace
 
 Probe* forceProbeAtom(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule < 111 || a.rule > 114) unexpected("forceProbeAtom", ctx);
+  if (a.rule < 111 || a.rule > 114) reportUnexpectedCase("forceProbeAtom", ctx.phase);
   return forceProbeTree(a, ctx, "forceProbeAtom");
 }
 
 Probe* forceProbe(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule < 111 || a.rule > 118) unexpected("forceProbe", ctx);
+  if (a.rule < 111 || a.rule > 118) reportUnexpectedCase("forceProbe", ctx.phase);
   return forceProbeTree(a, ctx, "forceProbe");
 }
 
 AccessPath forceAccessPath(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule != 119) unexpected("forceAccessPath", ctx);
+  if (a.rule != 119) reportUnexpectedCase("forceAccessPath", ctx.phase);
   AccessPath path;
   path.root = a.ident(0).name;
   // NAT "/" numbers (rule 121) until the empty rule 120.

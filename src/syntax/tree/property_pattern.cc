@@ -1,16 +1,12 @@
 #include <optional>
 
+#include "base/internal_failure.h"
 #include "syntax/tree/force_property.h"
 #include "syntax/tree/force_time_bound.h"
 
 namespace velc {
 
 namespace {
-
-[[noreturn]] void unexpected(ReducerContext& ctx) {
-  ctx.phase.err() << "unexpected case in forcePattern, please report it\n";
-  ctx.phase.stop();
-}
 
 // The forced parts of one pattern, in source order: its probes (p, then q
 // of leadsto and precedes, then the scope probes r and s), then its timing.
@@ -32,7 +28,7 @@ Parts forceParts(const DeferredAction& a, ReducerContext& ctx) {
     } else if (sym.action->rule == 354) {
       duration = sym.action;
     } else {
-      if (parts.probes == 4) unexpected(ctx);
+      if (parts.probes == 4) reportUnexpectedCase("forcePattern", ctx.phase);
       parts.probe[parts.probes++] = forceProbeAtom(*sym.action, ctx);
     }
   }
@@ -44,15 +40,15 @@ Parts forceParts(const DeferredAction& a, ReducerContext& ctx) {
 }  // namespace
 
 Property* forcePattern(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule < 299 || a.rule > 352) unexpected(ctx);
+  if (a.rule < 299 || a.rule > 352) reportUnexpectedCase("forcePattern", ctx.phase);
   Parts x = forceParts(a, ctx);
   Probe* const* p = x.probe;
   auto need = [&](int probes) {
-    if (x.probes != probes) unexpected(ctx);
+    if (x.probes != probes) reportUnexpectedCase("forcePattern", ctx.phase);
   };
   // A "lasting" form holds its duration itself, not an optional.
   auto lasting = [&]() {
-    if (!x.duration) unexpected(ctx);
+    if (!x.duration) reportUnexpectedCase("forcePattern", ctx.phase);
     return *x.duration;
   };
   // Two rules share a case where they differ only by the timing clause;

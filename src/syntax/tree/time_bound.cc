@@ -1,15 +1,8 @@
 #include "syntax/tree/force_time_bound.h"
 
+#include "base/internal_failure.h"
+
 namespace velc {
-
-namespace {
-
-[[noreturn]] void unexpected(const char* routine, ReducerContext& ctx) {
-  ctx.phase.err() << "unexpected case in " << routine << ", please report it\n";
-  ctx.phase.stop();
-}
-
-}  // namespace
 
 // A natural is a signed 32-bit integer, so its conversion to a double is
 // exact; a decimal keeps the value the lexer made of its text.
@@ -24,7 +17,7 @@ TimeBound forceLeftBound(const DeferredAction& a, ReducerContext& ctx) {
     case 105:  // "[" NAT
       return TimeBound{Closed{static_cast<double>(a.natural(1))}};
     default:
-      unexpected("forceLeftBound", ctx);
+      reportUnexpectedCase("forceLeftBound", ctx.phase);
   }
 }
 
@@ -41,19 +34,19 @@ TimeBound forceRightBound(const DeferredAction& a, ReducerContext& ctx) {
     case 110:  // "..." "["
       return TimeBound{Infinite{}};
     default:
-      unexpected("forceRightBound", ctx);
+      reportUnexpectedCase("forceRightBound", ctx.phase);
   }
 }
 
 TimeInterval forceTimeInterval(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule != 353) unexpected("forceTimeInterval", ctx);
+  if (a.rule != 353) reportUnexpectedCase("forceTimeInterval", ctx.phase);
   TimeBound left = forceLeftBound(a.sub(0), ctx);
   TimeBound right = forceRightBound(a.sub(2), ctx);
   return TimeInterval{left, right};
 }
 
 Duration forceDuration(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule != 354) unexpected("forceDuration", ctx);
+  if (a.rule != 354) reportUnexpectedCase("forceDuration", ctx.phase);
   return Duration{Closed{static_cast<double>(a.natural(0))}};
 }
 

@@ -34,8 +34,7 @@ class PatternChecker {
     if (auto* c = p->as<ConstrExp>()) return construction(*c);
     if (auto* x = p->as<IndexExp>()) return index(*x);
     if (auto* f = p->as<FieldExp>()) return field(*f);
-    reportError(cx_.state, err::illFormedPattern(),
-                "unexpected case in checkPattern, please report it", loc_);
+    reportError(cx_.state, err::illFormedPattern(), unexpectedCaseText("checkPattern"), loc_);
   }
 
  private:

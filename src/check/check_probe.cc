@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/internal_failure.h"
 #include "check/binary_chain.h"
 #include "check/declaration_routines.h"
 #include "check/exp_typing.h"
@@ -200,8 +201,8 @@ class ProbeChecker {
   }
 
   // Only the checks make these, so they never come back here.
-  Probe* checked(Probe*, EnterProbe&) { unexpectedCase(s_, "checkProbe.check"); }
-  Probe* checked(Probe*, LeaveProbe&) { unexpectedCase(s_, "checkProbe.check"); }
+  Probe* checked(Probe*, EnterProbe&) { reportUnexpectedCase("checkProbe.check", s_.phase); }
+  Probe* checked(Probe*, LeaveProbe&) { reportUnexpectedCase("checkProbe.check", s_.phase); }
 
   CheckState& s_;
   Location at_;

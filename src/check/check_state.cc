@@ -52,9 +52,14 @@ const Decl* CheckState::latestProcess(std::string_view name) const {
   return it == latestProcesses.end() ? nullptr : it->second;
 }
 
-void unexpectedCase(CheckState& state, std::string_view name) {
-  state.phase.err() << "unexpected case in " << name << ", please report it\n";
-  state.phase.stop();
+std::string unexpectedCaseText(std::string_view routine) {
+  return "unexpected case in " + std::string(routine) + ", please report it";
+}
+
+void abandonUnexpectedCase(CheckState& state, std::string_view routine) {
+  state.phase.err() << unexpectedCaseText(routine) << '\n';
+  state.phase.err().flush();
+  throw TypeAbandon{};
 }
 
 }  // namespace velc

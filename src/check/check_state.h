@@ -131,8 +131,14 @@ struct CheckState {
 void printWarning(CheckState& state, const CheckError& error,
                   std::string_view context, Location location);
 
-// For impossible shapes: "unexpected case in NAME, please report it", then
-// the run stops.
-[[noreturn]] void unexpectedCase(CheckState& state, std::string_view name);
+// Impossible shapes stop the run through reportUnexpectedCase
+// (base/internal_failure.h). The checks below meet theirs inside one unit
+// and report it through their own diagnostics instead, with this text:
+// "unexpected case in ROUTINE, please report it".
+std::string unexpectedCaseText(std::string_view routine);
+
+// The report alone on the error stream, then the unit is abandoned with
+// TypeAbandon; no error is counted and the checks go on.
+[[noreturn]] void abandonUnexpectedCase(CheckState& state, std::string_view routine);
 
 }  // namespace velc

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/internal_failure.h"
 #include "check/exp_chains.h"
 #include "check/type_relations.h"
 
@@ -75,12 +76,12 @@ class Evaluator {
     if (auto* f = e->as<FieldExp>()) {
       auto* r = eval(f->record)->as<RecordExp>();
       if (Exp* v = r ? fieldValue(*r, f->field) : nullptr) return v;
-      unexpectedCase(s_, "evalConstExp");
+      reportUnexpectedCase("evalConstExp", s_.phase);
     }
     if (auto* x = e->as<IndexExp>()) {
       auto* a = eval(x->array)->as<ArrayExp>();
       auto* i = eval(x->index)->as<IntExp>();
-      if (!a || !i) unexpectedCase(s_, "evalConstExp");
+      if (!a || !i) reportUnexpectedCase("evalConstExp", s_.phase);
       if (i->value < 0 || static_cast<std::size_t>(i->value) >= a->elements.size()) outOfRange();
       return a->elements[static_cast<std::size_t>(i->value)];
     }
@@ -166,19 +167,19 @@ class Evaluator {
 
   std::int64_t intOf(Exp* v) {
     const auto* i = v->as<IntExp>();
-    if (!i) unexpectedCase(s_, "evalConstExp");
+    if (!i) reportUnexpectedCase("evalConstExp", s_.phase);
     return i->value;
   }
 
   bool boolean(Exp* v) {
     const auto* b = v->as<BoolExp>();
-    if (!b) unexpectedCase(s_, "evalConstExp");
+    if (!b) reportUnexpectedCase("evalConstExp", s_.phase);
     return b->value;
   }
 
   QueueExp& queueOf(Exp* v) {
     auto* q = v->as<QueueExp>();
-    if (!q) unexpectedCase(s_, "evalConstExp");
+    if (!q) reportUnexpectedCase("evalConstExp", s_.phase);
     return *q;
   }
 
@@ -191,7 +192,7 @@ class Evaluator {
   std::int64_t capacity(const TypeExp* t) {
     const auto* q = t->as<QueueTy>();
     auto n = q ? literalValue(q->size) : std::nullopt;
-    if (!n) unexpectedCase(s_, "evalConstExp");
+    if (!n) reportUnexpectedCase("evalConstExp", s_.phase);
     return *n;
   }
 
@@ -229,7 +230,7 @@ class Evaluator {
         return r;
       }
     }
-    unexpectedCase(s_, "evalConstExp");
+    reportUnexpectedCase("evalConstExp", s_.phase);
   }
 
   Exp* queueBinop(QueueBinopExp& b) {
@@ -279,7 +280,7 @@ class Evaluator {
       case Binop::Ge: return boolExp(x >= y);
       default: break;
     }
-    unexpectedCase(s_, "evalConstExp");
+    reportUnexpectedCase("evalConstExp", s_.phase);
   }
 
   CheckState& s_;

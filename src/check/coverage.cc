@@ -57,11 +57,7 @@ std::int64_t PatternCoverage::constructorCount(const TypeExp* unionType) {
   return it->second;
 }
 
-void PatternCoverage::unexpected() {
-  cx_.state.phase.err() << "unexpected case in covOfPatt, please report it\n";
-  cx_.state.phase.err().flush();
-  throw TypeAbandon{};
-}
+void PatternCoverage::unexpected() { abandonUnexpectedCase(cx_.state, "covOfPatt"); }
 
 // A constant used as a pattern matches its value.
 Coverage PatternCoverage::ofValue(const Exp* v, const TypeExp* type) {

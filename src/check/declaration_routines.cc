@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "base/internal_failure.h"
 #include "check/const_eval.h"
 #include "check/type_relations.h"
 
@@ -51,7 +52,7 @@ const TypeExp* checkIntervalType(const IntervalTy& i, ExpContext& cx, Location l
   Exp* hi = checkConstDecl(i.high, intTy(), cx, loc);
   auto l = literalValue(lo);
   auto h = literalValue(hi);
-  if (!l || !h) unexpectedCase(cx.state, "checkType");
+  if (!l || !h) reportUnexpectedCase("checkType", cx.state.phase);
   if (*h < *l) reportError(cx.state, err::emptyIntervalType(), "interval type", loc);
   return makeIntervalTy(cx.arena(), lo, hi);
 }

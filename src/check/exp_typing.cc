@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/internal_failure.h"
 #include "check/exp_chains.h"
 #include "check/type_relations.h"
 
@@ -82,7 +83,7 @@ class Typer {
     if (e->is<QueueBinopExp>()) return queueBinop(e);
     if (e->is<BinopExp>()) return binopChain(e);
     if (auto* c = e->as<CondExp>()) return conditional(*c);
-    unexpectedCase(cx_.state, "inferExp");
+    reportUnexpectedCase("inferExp", cx_.state.phase);
   }
 
  private:
@@ -117,7 +118,7 @@ class Typer {
 
   const TypeExp* call(CallExp& c) {
     auto* callee = c.callee ? c.callee->as<IdentExp>() : nullptr;
-    if (!callee) unexpectedCase(cx_.state, "inferExp");
+    if (!callee) reportUnexpectedCase("inferExp", cx_.state.phase);
     const std::string& name = callee->name;
     const Binding& b = lookupVar("application", name, cx_, loc_);
     const std::vector<const TypeExp*>* params = nullptr;
@@ -264,7 +265,7 @@ class Typer {
         return indexRange(arena_, *n);
       }
     }
-    unexpectedCase(cx_.state, "inferExp");
+    reportUnexpectedCase("inferExp", cx_.state.phase);
   }
 
   const TypeExp* queueBinop(Exp* e) {

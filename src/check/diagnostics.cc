@@ -159,13 +159,13 @@ struct ArgPrinter {
   void operator()(const Exp* e) const { printExp(ctx, *e); }
   void operator()(const TypeExp* t) const { printType(ctx, *t); }
   void operator()(const Stm* s) const { printStatement(ctx, *s, 0); }
-  void operator()(const TimeInterval& i) const { printInterval(os, i); }
+  void operator()(const TimeInterval& i) const { printInterval(ctx, i); }
   void operator()(const ProfileArg& p) const { printProfileArg(ctx, p); }
 };
 
 void expand(std::ostream& os, const char* text, const std::vector<DiagArg>& args,
-            const Options& options) {
-  ArgPrinter print{os, PrintContext(os, &options)};
+            const PrintEnv& env) {
+  ArgPrinter print{os, PrintContext(os, env.phase(), env.options)};
   for (const char* p = text; *p; ++p) {
     if (*p == '%' && p[1] >= '0' && p[1] <= '9') {
       std::size_t i = static_cast<std::size_t>(p[1] - '0');
@@ -180,9 +180,8 @@ void expand(std::ostream& os, const char* text, const std::vector<DiagArg>& args
 }  // namespace
 
 void printMessage(std::ostream& os, const CheckError& error, const PrintEnv& env) {
-  const Options& options = *env.options;
   if (error.kind == ErrorKind::InstanceError) {
-    expand(os, kFaults[static_cast<int>(error.fault)].text, error.args, options);
+    expand(os, kFaults[static_cast<int>(error.fault)].text, error.args, env);
     return;
   }
   if (error.kind == ErrorKind::NoTarget && !error.args.empty()) {
@@ -192,7 +191,7 @@ void printMessage(std::ostream& os, const CheckError& error, const PrintEnv& env
       return;
     }
   }
-  expand(os, kMessages[static_cast<int>(error.kind)].text, error.args, options);
+  expand(os, kMessages[static_cast<int>(error.kind)].text, error.args, env);
 }
 
 void printDiagnostic(const CheckError& error, Location location, const PrintEnv& env,

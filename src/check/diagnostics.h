@@ -13,10 +13,11 @@ namespace velc {
 // Where messages go and the printer settings of the quoted expressions,
 // types and statements; read when a message is written.
 struct PrintEnv {
-  const StreamCells* streams = nullptr;
+  StreamCells* streams = nullptr;
   const Options* options = nullptr;
 
   std::ostream& err() const { return *streams->err; }
+  PhaseContext phase() const { return PhaseContext{streams}; }
 };
 
 // A location whose line is negative prints no " line " part.

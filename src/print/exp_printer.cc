@@ -410,15 +410,15 @@ void printWrittenType(const PrintContext& ctx, const TypeExp& type) {
   ExpPrinter(ctx).printType(type, true);
 }
 
-std::string expText(const Exp& exp, const Options* options) {
+std::string expText(const Exp& exp, const PhaseContext& phase, const Options* options) {
   std::ostringstream os;
-  printExp(PrintContext(os, options), exp);
+  printExp(PrintContext(os, phase, options), exp);
   return os.str();
 }
 
-std::string typeText(const TypeExp& type, const Options* options) {
+std::string typeText(const TypeExp& type, const PhaseContext& phase, const Options* options) {
   std::ostringstream os;
-  printType(PrintContext(os, options), type);
+  printType(PrintContext(os, phase, options), type);
   return os.str();
 }
 

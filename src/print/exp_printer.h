@@ -27,8 +27,11 @@ void printWrittenType(const PrintContext& ctx, const TypeExp& type);
 // value probe): in parentheses unless it already reads as one.
 void printPrimaryExp(const PrintContext& ctx, const Exp& exp);
 
-// The same texts as strings, for messages built before they are written.
-std::string expText(const Exp& exp, const Options* options = nullptr);
-std::string typeText(const TypeExp& type, const Options* options = nullptr);
+// The same texts as strings, for messages built before they are written;
+// `phase` takes the report of an impossible case.
+std::string expText(const Exp& exp, const PhaseContext& phase,
+                    const Options* options = nullptr);
+std::string typeText(const TypeExp& type, const PhaseContext& phase,
+                     const Options* options = nullptr);
 
 }  // namespace velc

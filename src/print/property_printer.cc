@@ -77,7 +77,7 @@ class PropertyPrinter {
         case Task::Kind::Probe: visitProbe(*t.probe, t.minLevel); break;
         case Task::Kind::Exp: printPrimaryExp(ctx_, *t.exp); break;
         case Task::Kind::Path: printAccessPath(ctx_, *t.path); break;
-        case Task::Kind::Interval: printInterval(os_, *t.interval); break;
+        case Task::Kind::Interval: printInterval(ctx_, *t.interval); break;
         case Task::Kind::Duration: printDuration(os_, *t.duration); break;
       }
       flushPieces();
@@ -419,15 +419,17 @@ void printObservable(const PrintContext& ctx, const Probe& probe) {
   PropertyPrinter(ctx).printProbe(probe);
 }
 
-std::string propertyText(const Property& property, const Options* options) {
+std::string propertyText(const Property& property, const PhaseContext& phase,
+                         const Options* options) {
   std::ostringstream os;
-  printProperty(PrintContext(os, options), property);
+  printProperty(PrintContext(os, phase, options), property);
   return os.str();
 }
 
-std::string observableText(const Probe& probe, const Options* options) {
+std::string observableText(const Probe& probe, const PhaseContext& phase,
+                           const Options* options) {
   std::ostringstream os;
-  printObservable(PrintContext(os, options), probe);
+  printObservable(PrintContext(os, phase, options), probe);
   return os.str();
 }
 

@@ -15,9 +15,10 @@ void printObservable(const PrintContext& ctx, const Probe& probe);
 // The access path: the root, "/", then each instance number and "/".
 void printAccessPath(const PrintContext& ctx, const AccessPath& path);
 
-std::string propertyText(const Property& property,
+// The same texts as strings; `phase` takes the report of an impossible case.
+std::string propertyText(const Property& property, const PhaseContext& phase,
                          const Options* options = nullptr);
-std::string observableText(const Probe& probe,
+std::string observableText(const Probe& probe, const PhaseContext& phase,
                            const Options* options = nullptr);
 
 }  // namespace velc

@@ -1,8 +1,9 @@
 #include "print/source_printer.h"
 
-#include <stdexcept>
+#include <iostream>
 #include <string_view>
 
+#include "base/internal_failure.h"
 #include "print/exp_printer.h"
 #include "print/property_printer.h"
 #include "print/stm_printer.h"
@@ -180,7 +181,7 @@ class DeclPrinter {
     printPorts(ctx_, p.port);
     if (p.interval && !isDefaultPortInterval(*p.interval)) {
       os_ << " in ";
-      printInterval(os_, *p.interval);
+      printInterval(ctx_, *p.interval);
     }
     if (p.observable) {
       os_ << " is ";
@@ -311,7 +312,7 @@ void printComposition(const PrintContext& ctx, bool inlineFirst,
     return;
   }
   const ParComp& par = std::get<ParComp>(comp.node);
-  if (par.branches.empty()) throw std::logic_error("printComposition");
+  if (par.branches.empty()) reportUnexpectedCase("printComposition", ctx.phase);
   if (!inlineFirst) printNewline(os, indent);
   os << "par";
   if (hasSyncPorts(par.sync)) {
@@ -342,9 +343,10 @@ void printDeclaration(const PrintContext& ctx, const Decl& decl) {
   DeclPrinter(ctx).print(decl);
 }
 
-void printDeclarations(const DeclList& decls, std::ostream& out,
+void printDeclarations(const DeclList& decls, const PhaseContext& phase,
                        const Options& options) {
-  PrintContext ctx(out, &options);
+  std::ostream& out = phase.out();
+  PrintContext ctx(out, phase, &options);
   DeclPrinter printer(ctx);
   const Decl* pending = nullptr;
   for (const Decl* d : decls) {
@@ -355,6 +357,12 @@ void printDeclarations(const DeclList& decls, std::ostream& out,
   if (pending) printer.print(*pending);
   out << '\n';
   out.flush();
+}
+
+void printDeclarations(const DeclList& decls, std::ostream& out,
+                       const Options& options) {
+  StreamCells streams{&std::cerr, &out, nullptr};
+  printDeclarations(decls, PhaseContext{&streams}, options);
 }
 
 }  // namespace velc

@@ -7,14 +7,21 @@
 #include <vector>
 
 #include "base/options.h"
+#include "base/phase_context.h"
 #include "print/print_context.h"
 #include "syntax/tree/decl.h"
 
 namespace velc {
 
-// The whole output: for each declaration "\n", its text and "\n"; then one
-// more "\n" (so an empty list gives "\n" alone); then a flush of `out`.
-// The caller writes nothing after it.
+// The whole output on phase.out(): for each declaration "\n", its text and
+// "\n"; then one more "\n" (so an empty list gives "\n" alone); then a
+// flush. The caller writes nothing after it. An impossible shape of the
+// tree is reported on phase.err() and stops the run.
+void printDeclarations(const DeclList& decls, const PhaseContext& phase,
+                       const Options& options);
+// The same for a caller that hands the output stream alone: an impossible
+// shape is reported on standard error. Kept until the pipeline passes its
+// phase context.
 void printDeclarations(const DeclList& decls, std::ostream& out,
                        const Options& options);
 

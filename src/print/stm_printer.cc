@@ -150,7 +150,7 @@ class StmPrinter {
   void one(const WaitStm& s, std::int32_t n) {
     nl(n);
     os_ << "wait ";
-    printInterval(os_, s.left, s.right);
+    printInterval(ctx_, s.left, s.right);
   }
   void one(const AssignStm& s, std::int32_t n) {
     nl(n);
@@ -297,9 +297,9 @@ void printStatement(const PrintContext& ctx, const Stm& stm,
   StmPrinter(ctx).print(stm, indent);
 }
 
-std::string statementText(const Stm& stm, const Options* options) {
+std::string statementText(const Stm& stm, const PhaseContext& phase, const Options* options) {
   std::ostringstream os;
-  printStatement(PrintContext(os, options), stm, 0);
+  printStatement(PrintContext(os, phase, options), stm, 0);
   return os.str();
 }
 

@@ -29,7 +29,9 @@ void printChannelProfile(const PrintContext& ctx,
 // "\n" and the indentation; negative indentations count as none.
 void printNewline(std::ostream& os, std::int32_t indent);
 
-// The statement as a string, at indentation 0 (so it starts with "\n").
-std::string statementText(const Stm& stm, const Options* options = nullptr);
+// The statement as a string, at indentation 0 (so it starts with "\n");
+// `phase` takes the report of an impossible case.
+std::string statementText(const Stm& stm, const PhaseContext& phase,
+                          const Options* options = nullptr);
 
 }  // namespace velc

@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "base/internal_failure.h"
 
 namespace velc {
 
@@ -31,8 +32,9 @@ void printRealValue(std::ostream& os, double value) {
     os << ".0";
 }
 
-void printInterval(std::ostream& os, const TimeBound& left,
+void printInterval(const PrintContext& ctx, const TimeBound& left,
                    const TimeBound& right) {
+  std::ostream& os = ctx.stream();
   if (const auto* c = std::get_if<Closed>(&left.node)) {
     os << '[';
     printRealValue(os, c->value);
@@ -40,7 +42,7 @@ void printInterval(std::ostream& os, const TimeBound& left,
     os << ']';
     printRealValue(os, o->value);
   } else {
-    throw std::logic_error("printInterval");
+    reportUnexpectedCase("printInterval", ctx.phase);
   }
   os << ',';
   if (const auto* c = std::get_if<Closed>(&right.node)) {
@@ -54,8 +56,8 @@ void printInterval(std::ostream& os, const TimeBound& left,
   }
 }
 
-void printInterval(std::ostream& os, const TimeInterval& interval) {
-  printInterval(os, interval.left, interval.right);
+void printInterval(const PrintContext& ctx, const TimeInterval& interval) {
+  printInterval(ctx, interval.left, interval.right);
 }
 
 void printDuration(std::ostream& os, const Duration& duration) {

@@ -2,6 +2,7 @@
 // Time bounds of wait statements, local ports and timed properties.
 #include <ostream>
 
+#include "print/print_context.h"
 #include "syntax/tree/time_bound.h"
 
 namespace velc {
@@ -11,10 +12,11 @@ namespace velc {
 void printRealValue(std::ostream& os, double value);
 
 // "[" or "]", the left value, ",", then "...[" or the right value and "]"
-// or "[". An unbounded left bound has no source form: std::logic_error.
-void printInterval(std::ostream& os, const TimeBound& left,
+// or "[". An unbounded left bound has no source form: it is reported as an
+// unexpected case of printInterval and stops the run.
+void printInterval(const PrintContext& ctx, const TimeBound& left,
                    const TimeBound& right);
-void printInterval(std::ostream& os, const TimeInterval& interval);
+void printInterval(const PrintContext& ctx, const TimeInterval& interval);
 
 // The value of a "for" or "lasting" clause; "?" when it is not closed.
 void printDuration(std::ostream& os, const Duration& duration);

@@ -36,7 +36,7 @@ class ExpTyping : public ::testing::Test, protected CheckSetup {
     }
     return err.str();
   }
-  static std::string text(const TypeExp* t) { return typeText(*t); }
+  std::string text(const TypeExp* t) const { return typeText(*t, state.phase); }
 };
 
 TEST_F(ExpTyping, AnnotationsCarryTheTypeOfTheContext) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../syntax/tree_test_util.h"
+#include "print_streams.h"
 #include "syntax/tree/decl.h"
 
 namespace velc {
@@ -26,7 +27,7 @@ std::string printValue(const char* source, int check, int detail = 0) {
   }
   run.options.check = check;
   run.options.detail = detail;
-  return expText(*run.decl<ConstDecl>(0).value, &run.options);
+  return expText(*run.decl<ConstDecl>(0).value, run.ctx.phase, &run.options);
 }
 
 TEST(ExpPrinter, PrintsEveryFormAsTheSourceReadsIt) {
@@ -75,7 +76,7 @@ namespace {
 
 // Trees as the checks leave them: the source's parentheses are gone, the
 // grouping is in the tree alone.
-class ResolvedExp : public ::testing::Test {
+class ResolvedExp : public ::testing::Test, protected PrintStreams {
  protected:
   Arena arena;
   Options options;  // "-c": bare
@@ -83,7 +84,7 @@ class ResolvedExp : public ::testing::Test {
   Exp* num(std::int32_t v) { return makeIntExp(arena, v); }
   Exp* bin(Binop op, Exp* l, Exp* r) { return makeBinopExp(arena, op, l, r); }
   Exp* un(UnopCode c, Exp* e) { return makeUnopExp(arena, Unop{c, 0}, e); }
-  std::string text(const Exp* e) { return expText(*e, &options); }
+  std::string text(const Exp* e) { return expText(*e, phase, &options); }
 };
 
 TEST_F(ResolvedExp, AddsTheParenthesesThatTheGroupingNeeds) {
@@ -201,6 +202,7 @@ TEST_F(ResolvedExp, LongChainsAndDeepNestingPrintWithoutRecursion) {
 
 TEST(TypePrinter, WritesEveryTypeForm) {
   Arena arena;
+  PrintStreams streams;
   const TypeExp* e = makeNamedTy(arena, "color");
   const std::pair<const TypeExp*, const char*> cases[] = {
       {intTy(), "int"},
@@ -223,11 +225,11 @@ TEST(TypePrinter, WritesEveryTypeForm) {
       {anyQueueTy(), "queue ... of ..."},
       {anyArrayTy(), "array ... of ..."},
   };
-  for (const auto& [t, expected] : cases) EXPECT_EQ(typeText(*t), expected);
+  for (const auto& [t, expected] : cases) EXPECT_EQ(typeText(*t, streams.phase), expected);
   Options detail;
   detail.detail = 1;
-  EXPECT_EQ(typeText(*noTy(), &detail), "0");
-  EXPECT_EQ(typeText(*anyTy(), &detail), "1");
+  EXPECT_EQ(typeText(*noTy(), streams.phase, &detail), "0");
+  EXPECT_EQ(typeText(*anyTy(), streams.phase, &detail), "1");
 }
 
 }  // namespace

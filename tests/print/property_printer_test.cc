@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../syntax/tree_test_util.h"
+#include "print_streams.h"
 #include "syntax/tree/exp.h"
 
 namespace velc {
@@ -17,7 +18,7 @@ std::string printParsed(const std::string& formula) {
     return "";
   }
   run.options.check = 1;
-  return propertyText(*run.decl<PropertyDecl>(0).formula, &run.options);
+  return propertyText(*run.decl<PropertyDecl>(0).formula, run.ctx.phase, &run.options);
 }
 
 TEST(PropertyPrinter, ParsedFormulasPrintAsWritten) {
@@ -54,7 +55,7 @@ TEST(PropertyPrinter, ParsedFormulasPrintAsWritten) {
 
 // Formulas and probes as the checks build them, without the source's
 // parentheses.
-class ResolvedProperty : public ::testing::Test {
+class ResolvedProperty : public ::testing::Test, protected PrintStreams {
  protected:
   Arena arena;
   Options options;
@@ -66,8 +67,8 @@ class ResolvedProperty : public ::testing::Test {
   Probe* state(const char* s, std::vector<std::int32_t> path = {}) {
     return probe(StateProbe{AccessPath{std::move(path), "C"}, s});
   }
-  std::string text(const Property* p) { return propertyText(*p, &options); }
-  std::string text(const Probe* p) { return observableText(*p, &options); }
+  std::string text(const Property* p) { return propertyText(*p, phase, &options); }
+  std::string text(const Probe* p) { return observableText(*p, phase, &options); }
 };
 
 TEST_F(ResolvedProperty, ObservablesGetTheParenthesesTheyNeed) {

@@ -92,9 +92,8 @@ bool printParsed(const std::string& text, Form form, std::string& printed,
            }
            run.options.check = form == Form::Parenthesised ? 0 : 1;
            if (form == Form::Stripped) ParenStripper().strip(run.decls);
-           std::ostringstream os;
-           printDeclarations(run.decls, os, run.options);
-           printed = os.str();
+           printDeclarations(run.decls, run.ctx.phase, run.options);
+           printed = run.out.str();
            return 1;
          }) == 1;
 }

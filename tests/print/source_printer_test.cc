@@ -10,6 +10,7 @@
 
 #include "../syntax/tree_test_util.h"
 #include "print/exp_printer.h"
+#include "print_streams.h"
 #include "strip_parens.h"
 
 namespace velc {
@@ -23,9 +24,8 @@ std::string printSource(const std::string& source, int obs = 0) {
     return "";
   }
   run.options.check = 1;
-  std::ostringstream os;
-  printDeclarations(run.decls, os, run.options);
-  return os.str();
+  printDeclarations(run.decls, run.ctx.phase, run.options);
+  return run.out.str();
 }
 
 TEST(SourcePrinter, LaysOutEveryDeclarationKind) {
@@ -107,17 +107,28 @@ TEST(SourcePrinter, FormulasEndingInANameStayApartFromAMainLine) {
     ASSERT_TRUE(run.parse(source)) << source << ": " << run.errors();
     run.options.check = 1;
     ParenStripper().strip(run.decls);
-    std::ostringstream os;
-    printDeclarations(run.decls, os, run.options);
-    EXPECT_EQ(os.str(), expected) << source;
+    printDeclarations(run.decls, run.ctx.phase, run.options);
+    EXPECT_EQ(run.out.str(), expected) << source;
     TreeRun again;
-    EXPECT_TRUE(again.parse(os.str())) << os.str() << again.errors();
+    EXPECT_TRUE(again.parse(run.out.str())) << run.out.str() << again.errors();
   }
 }
 
 // A folded constant can hold the smallest integer, which has no literal:
 // source output writes an expression of that value which reads back, while
 // messages quote the number itself.
+// Shapes that no parsed or checked program has stop the run with the
+// printing routine's name on the error stream.
+TEST(SourcePrinter, ShapesWithoutSourceFormAreUnexpectedCases) {
+  PrintStreams streams;
+  PrintContext ctx(streams.out, streams.phase);
+  EXPECT_THROW(printComposition(ctx, false, Composition{ParComp{}}, 0), Bye);
+  EXPECT_EQ(streams.err.str(), "unexpected case in printComposition, please report it\n");
+  streams.err.str("");
+  EXPECT_THROW(printInterval(ctx, TimeInterval{TimeBound{Infinite{}}, TimeBound{Closed{1}}}), Bye);
+  EXPECT_EQ(streams.err.str(), "unexpected case in printInterval, please report it\n");
+}
+
 TEST(SourcePrinter, TheSmallestIntegerPrintsAsTextThatReadsBack) {
   TreeRun run;
   ASSERT_TRUE(run.parse("const m : int is 0 const n : int is f 0 * 0"));
@@ -129,12 +140,11 @@ TEST(SourcePrinter, TheSmallestIntegerPrintsAsTextThatReadsBack) {
   ASSERT_NE(product, nullptr);
   product->left->as<CallExp>()->args[0]->as<IntExp>()->value = INT32_MIN;
   product->right->as<IntExp>()->value = INT32_MIN;
-  std::ostringstream os;
-  printDeclarations(run.decls, os, run.options);
-  EXPECT_EQ(os.str(),
+  printDeclarations(run.decls, run.ctx.phase, run.options);
+  EXPECT_EQ(run.out.str(),
             "\nconst m : int is (-2147483647 - 1)\n"
             "\nconst n : int is f (-2147483647 - 1) * (-2147483647 - 1)\n\n");
-  EXPECT_EQ(expText(*run.decl<ConstDecl>(1).value, &run.options),
+  EXPECT_EQ(expText(*run.decl<ConstDecl>(1).value, run.ctx.phase, &run.options),
             "f (-2147483648) * -2147483648");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../syntax/tree_test_util.h"
+#include "print_streams.h"
 #include "syntax/tree/transition.h"
 
 namespace velc {
@@ -22,7 +23,7 @@ std::string printBody(const std::string& source, int strip = 0) {
   run.options.check = 1;
   run.options.strip = strip;
   return statementText(*run.decl<ProcessDecl>(0).transitions.at(0)->body,
-                       &run.options);
+                       run.ctx.phase, &run.options);
 }
 
 TEST(StmPrinter, PrintsEveryStatementForm) {
@@ -112,7 +113,7 @@ TEST(StmPrinter, CaseLeavesOutRedundantBranches) {
   auto& c = const_cast<CaseStm&>(std::get<CaseStm>(body->node));
   c.branches[1].branch.covered = 0;
   c.branches[3].branch.covered = 0;
-  EXPECT_EQ(statementText(*body),
+  EXPECT_EQ(statementText(*body, run.ctx.phase),
             "\ncase x of\n  0 -> \n     null\n  | 1 -> \n     to s\nend");
 }
 
@@ -146,16 +147,19 @@ TEST(StmPrinter, TypedPrintingShowsProfilesAndTargetTypes) {
   Stm foreach{loop};
   Options options;
   options.detail = 1;
-  EXPECT_EQ(statementText(send, &options), "\nd::in out int # bool! 1::0, true");
-  EXPECT_EQ(statementText(sync, &options), "\np::sync");
-  EXPECT_EQ(statementText(any, &options), "x,y::int * bool:= any");
-  EXPECT_EQ(statementText(foreach, &options),
+  PrintStreams streams;
+  EXPECT_EQ(statementText(send, streams.phase, &options), "\nd::in out int # bool! 1::0, true");
+  EXPECT_EQ(statementText(sync, streams.phase, &options), "\np::sync");
+  EXPECT_EQ(statementText(any, streams.phase, &options), "x,y::int * bool:= any");
+  EXPECT_EQ(statementText(foreach, streams.phase, &options),
             "\nforeach i::nat do \n   p::sync\nend");
 }
 
-TEST(StmPrinter, WaitWithoutLeftBoundIsAnInternalFailure) {
+TEST(StmPrinter, WaitWithoutLeftBoundIsAnUnexpectedCase) {
   Stm wait{WaitStm{{}, TimeBound{Infinite{}}, TimeBound{Infinite{}}}};
-  EXPECT_THROW(statementText(wait), std::logic_error);
+  PrintStreams streams;
+  EXPECT_THROW(statementText(wait, streams.phase), Bye);
+  EXPECT_EQ(streams.err.str(), "unexpected case in printInterval, please report it\n");
 }
 
 }  // namespace

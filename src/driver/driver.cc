@@ -32,7 +32,6 @@ int endRun(StreamCells& streams, int status) {
 int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena) {
   PipelineContext ctx{&options, &streams, PhaseContext{&streams}, &state, &arena};
   try {
-    state.checkSwitches = {true, true};
     ReducerContext reducer{&options, ctx.phase, &arena, {}};
     DeclList decls = parseProgram(*streams.in, reducer);
     return runPipeline(decls, ctx);

@@ -1,6 +1,7 @@
 #include "driver/run_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,12 +86,82 @@ std::optional<FileId> inputIdBeforeOpening(const Options& options) {
   return FileId{st.st_dev, st.st_ino};
 }
 
+// The mode an output name settles when no output option chose one;
+// nothing for an extension that velc does not write.
+std::optional<OutputMode> modeOfExtension(const std::string& name) {
+  auto extension = splitExtension(name).extension;
+  if (extension == "tts") return OutputMode::TtsDirectory;
+  if (extension == "vlm") return OutputMode::SourceOutput;
+  return std::nullopt;
+}
+
+// What the output step will write, known from the options alone: the
+// output file, or the tts directory it recreates. Nothing for standard
+// output or for an output name the output step refuses.
+struct PlannedOutput {
+  std::string name;  // canonical
+  bool directory = false;
+};
+
+std::optional<PlannedOutput> plannedOutput(const Options& options) {
+  if (options.outFile.empty()) return std::nullopt;
+  std::string name = canonicalPath(dropTrailingSlash(options.outFile));
+  OutputMode mode = options.mode;
+  if (mode == OutputMode::CheckOnly) {
+    auto settled = modeOfExtension(name);
+    if (!settled) return std::nullopt;
+    mode = *settled;
+  }
+  return PlannedOutput{name, mode == OutputMode::TtsDirectory};
+}
+
+// Whether two canonical names reach one file: by identity when both exist,
+// by name otherwise.
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  auto first = fileIdOf(a);
+  return first && first == fileIdOf(b);
+}
+
+// The canonical name of the directory holding a canonical name; nothing
+// at "/", "." or a leading "..".
+std::optional<std::string> parentOf(const std::string& name) {
+  if (name == "/" || name == "." || lastArc(name) == "..") return std::nullopt;
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// Whether a canonical name is the directory or lies somewhere below it,
+// under any of the names that reach the directory.
+bool liesWithin(const std::string& name, const std::string& directory) {
+  for (std::optional<std::string> p = name; p; p = parentOf(*p)) {
+    if (sameFile(*p, directory)) return true;
+  }
+  return false;
+}
+
+// Whether writing the output would overwrite, remove or recreate the error
+// file. An existing error file is also followed through symbolic links, to
+// where it really lies.
+bool outputReachesErrorFile(const Options& options, const std::string& errName) {
+  auto output = plannedOutput(options);
+  if (!output) return false;
+  if (!output->directory) return sameFile(output->name, errName);
+  if (liesWithin(errName, output->name)) return true;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(errName.c_str(), nullptr),
+                                                       &std::free);
+  return resolved && liesWithin(resolved.get(), output->name);
+}
+
 void openErrorFile(Options& options, StreamCells& streams, RunFiles& files,
                    std::ostream& console) {
   if (options.errFile.empty()) return;
   std::string name = canonicalPath(options.errFile);
   auto input = inputIdBeforeOpening(options);
   if (input && fileIdOf(name) == input) refuse(console, "cannot write over the input file ", name);
+  // Checked before the error file is opened: opening truncates it.
+  if (outputReachesErrorFile(options, name)) refuse(console, "cannot write over the error file ", name);
   files.errFile = openForWriting(name);
   if (!files.errFile) refuse(console, "cannot open ", name);
   streams.err = files.errFile.get();
@@ -124,16 +195,12 @@ void prepareOutput(Options& options, StreamCells& streams, RunFiles& files, RunS
   std::string name = canonicalPath(dropTrailingSlash(options.outFile));
   state.outputPath = name;
   if (options.mode == OutputMode::CheckOnly) {
-    auto extension = splitExtension(name).extension;
-    if (extension == "tts") {
-      options.mode = OutputMode::TtsDirectory;
-    } else if (extension == "lotos") {
+    auto settled = modeOfExtension(name);
+    if (!settled && splitExtension(name).extension == "lotos") {
       refuse(console, "cannot generate Lotos code, consider dorn\n");
-    } else if (extension == "vlm") {
-      options.mode = OutputMode::SourceOutput;
-    } else {
-      refuse(console, "unknown format for output file: ", name);
     }
+    if (!settled) refuse(console, "unknown format for output file: ", name);
+    options.mode = *settled;
   }
   if (options.mode == OutputMode::TtsDirectory) {
     makeTtsDirectory(name, files, state, console);

@@ -30,8 +30,9 @@ struct RunFiles {
 
 // Opens the error file and the input file, then prepares the output: opens
 // the output file or recreates the tts directory, settling `mode` from the
-// output name's extension. Refusals go to `console` (standard output) and
-// raise Bye.
+// output name's extension. An error file that is the input, the output
+// file, or lies in the tts directory is refused before anything is opened.
+// Refusals go to `console` (standard output) and raise Bye.
 void openRunFiles(Options& options, StreamCells& streams, RunFiles& files, RunState& state,
                   std::ostream& console);
 

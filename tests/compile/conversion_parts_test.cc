@@ -2,6 +2,7 @@
 
 #include "compile/alternatives.h"
 #include "compile/interval_table.h"
+#include "compile/json_data_step.h"
 #include "compile/var_uses.h"
 #include "syntax/tree/transition.h"
 #include "convert_test_util.h"
@@ -196,6 +197,46 @@ TEST(VarUses, SequentialStatements) {
     ASSERT_TRUE(seq) << r.transition;
     EXPECT_EQ(isSequentialStm(seq->first), r.sequential) << r.transition;
   }
+}
+
+}  // namespace
+}  // namespace velc
+
+namespace velc {
+namespace {
+
+// With "-j" each converted transition records the source ranges of the
+// statements it was made of, found through the JSON step's locations.
+TEST(JsonRanges, TransitionsRecordTheirStatementsOnce) {
+  ConvertRun run;
+  run.options.json = 1;
+  const char* source = R"(process P is
+  states s, t
+  var x : int
+  from s x := 1; to t
+  from t select x := 2 [] x := 3 end; to s
+component C is
+  par P || P end
+C
+)";
+  ASSERT_TRUE(run.check(source)) << run.errors();
+  JsonStepCells cells;
+  buildJsonDescription(run.checked, cells, run.digits.value, {}, CreationStamp{"d", "v"},
+                       PhaseContext{&run.streams});
+  run.cx.locations = &cells.transitionLocations;
+  run.cx.ranges = &cells.transitionRanges;
+  run.options.properties = 0;
+  ASSERT_NO_THROW(run.program = convertProgram(run.checked, run.cx)) << run.errors();
+  ASSERT_EQ(cells.transitionRanges.size(), 1u);  // C and the wrapper-free main record nothing
+  const ProcessRanges& p = cells.transitionRanges.front();
+  EXPECT_EQ(p.process, "P");
+  ASSERT_EQ(p.transitions.size(), 3u);
+  EXPECT_EQ(p.transitions[0].number, 0);
+  EXPECT_EQ(p.transitions[2].number, 2);
+  // x := 1 then to t, in the order the statements stand.
+  ASSERT_EQ(p.transitions[0].ranges.size(), 2u);
+  EXPECT_EQ(p.transitions[0].ranges[0].from, (SourcePos{3, 11}));
+  EXPECT_EQ(p.transitions[0].ranges[1].from, (SourcePos{3, 17}));
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Walks along trees of Seq nodes with loops, so that a long sequence (an
+// unrolled loop, a long chain of assignments) never deepens the stack.
+// Statements other than Seq are the leaves; they are visited left to right.
+#include <vector>
+
+#include "compile/norm/norm_stm.h"
+
+namespace velc {
+
+// Rebuilds the Seq tree rooted at `s`: leaf(stm) maps each leaf, and
+// join(seq, first, second) combines the two rebuilt parts of a Seq node.
+template <class Leaf, class Join>
+NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
+  struct Frame {
+    const norm::Seq* seq;
+    NormStmRef first;
+    bool firstDone;
+  };
+  std::vector<Frame> stack;
+  NormStmRef current = s;
+  for (;;) {
+    while (const auto* q = current->as<norm::Seq>()) {
+      stack.push_back(Frame{q, nullptr, false});
+      current = q->first;
+    }
+    NormStmRef result = leaf(current);
+    for (;;) {
+      if (stack.empty()) return result;
+      Frame& f = stack.back();
+      if (!f.firstDone) {
+        f.firstDone = true;
+        f.first = result;
+        current = f.seq->second;
+        break;
+      }
+      result = join(*f.seq, f.first, result);
+      stack.pop_back();
+    }
+  }
+}
+
+// Calls visit(stm) on each leaf of the Seq tree, left to right, until one
+// answers true; returns whether one did.
+template <class Visit>
+bool anySeqLeaf(NormStmRef s, Visit&& visit) {
+  std::vector<NormStmRef> pending{s};
+  while (!pending.empty()) {
+    NormStmRef current = pending.back();
+    pending.pop_back();
+    if (const auto* q = current->as<norm::Seq>()) {
+      pending.push_back(q->second);
+      pending.push_back(q->first);
+    } else if (visit(current)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace velc

@@ -13,7 +13,7 @@ namespace {
 
 using StateSet = std::set<std::string, std::less<>>;
 
-bool isInitialised(const ParamEntry& e) {
+bool isInitialised(const InitParamEntry& e) {
   if (std::holds_alternative<ByValueName>(e.name)) return true;
   return e.rights.empty() ||
          std::find(e.rights.begin(), e.rights.end(), ParamAttr::Read) != e.rights.end();
@@ -24,10 +24,10 @@ const std::string& paramName(const ParamName& n) {
   return std::get<ByRefName>(n).ident.name;
 }
 
-std::vector<ParamEntry> paramEntries(const std::vector<ParamDecl>& params) {
-  std::vector<ParamEntry> entries;
+std::vector<InitParamEntry> paramEntries(const std::vector<ParamDecl>& params) {
+  std::vector<InitParamEntry> entries;
   for (const ParamDecl& item : params)
-    for (const ParamName& n : item.names) entries.push_back(ParamEntry{item.attrs, n});
+    for (const ParamName& n : item.names) entries.push_back(InitParamEntry{item.attrs, n});
   return entries;
 }
 
@@ -41,7 +41,7 @@ std::string joinedNames(const NameSet& names) {
 NameSet startSet(const std::vector<ParamDecl>& params, const std::vector<VarDecl>& vars,
                  const std::string& subject, Location at, const PrintEnv& env) {
   NameSet start;
-  for (const ParamEntry& e : paramEntries(params))
+  for (const InitParamEntry& e : paramEntries(params))
     if (isInitialised(e)) start.insert(paramName(e.name));
   NameSet reads;
   for (const VarDecl& item : vars)
@@ -157,7 +157,7 @@ void checkInitComponent(const ComponentDecl& c, const ParamTable& params, const 
       const Exp* arg = inst->valueArgs[i];
       if (const auto* ref = arg->as<RefExp>()) {
         // A variable handed to a write-only parameter needs no value.
-        const ParamEntry& e = entries->second[i];
+        const InitParamEntry& e = entries->second[i];
         if (e.rights.empty() ||
             std::find(e.rights.begin(), e.rights.end(), ParamAttr::Read) != e.rights.end())
           reads.insert(ref->name);

@@ -19,12 +19,12 @@ namespace velc {
 
 // One parameter name of a process or component, with the rights its item
 // writes (empty when none).
-struct ParamEntry {
+struct InitParamEntry {
   std::vector<ParamAttr> rights;
   ParamName name;
 };
 
-using ParamTable = std::map<std::string, std::vector<ParamEntry>, std::less<>>;
+using ParamTable = std::map<std::string, std::vector<InitParamEntry>, std::less<>>;
 
 // Every process and component in list order, between the "-v" progress
 // lines. An internal failure is reported as such and stops the run.

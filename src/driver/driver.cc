@@ -29,8 +29,10 @@ int endRun(StreamCells& streams, int status) {
 // Parses the input held in memory (streams.in) and runs the phases; runs
 // on the big stack. A failure other than the stop signal that no phase
 // guard reported is reported here, naming the step it came from.
-int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena) {
+int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena,
+                const std::vector<std::string>& arguments) {
   PipelineContext ctx{&options, &streams, PhaseContext{&streams}, &state, &arena};
+  ctx.arguments = &arguments;
   try {
     ReducerContext reducer{&options, ctx.phase, &arena, {}};
     DeclList decls = parseProgram(*streams.in, reducer);
@@ -61,7 +63,7 @@ int runDriver(int argc, char** argv) {
     MemoryInStream input(state.sourceText);
     streams.in = &input;
     status = runWithStack(stackSizeFor(state.sourceText.size()),
-                          [&] { return parseAndRun(options, streams, state, arena); });
+                          [&] { return parseAndRun(options, streams, state, arena, words); });
   } catch (const Bye&) {
     status = 1;
   } catch (...) {

@@ -21,10 +21,10 @@ void progress(const PipelineContext& ctx, std::string_view line) {
 void printSource(const DeclList& parsed, const DeclList& checked, PipelineContext& ctx) {
   const Options& options = *ctx.options;
   if (options.expand) {
-    printDeclarations(expandObservers(checked, ctx.phase), ctx.phase.out(), options);
+    printDeclarations(expandObservers(checked, ctx.phase), ctx.phase, options);
     return;
   }
-  printDeclarations(options.flat ? checked : parsed, ctx.phase.out(), options);
+  printDeclarations(options.flat ? checked : parsed, ctx.phase, options);
 }
 
 }  // namespace

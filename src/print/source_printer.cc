@@ -1,6 +1,5 @@
 #include "print/source_printer.h"
 
-#include <iostream>
 #include <string_view>
 
 #include "base/internal_failure.h"
@@ -357,12 +356,6 @@ void printDeclarations(const DeclList& decls, const PhaseContext& phase,
   if (pending) printer.print(*pending);
   out << '\n';
   out.flush();
-}
-
-void printDeclarations(const DeclList& decls, std::ostream& out,
-                       const Options& options) {
-  StreamCells streams{&std::cerr, &out, nullptr};
-  printDeclarations(decls, PhaseContext{&streams}, options);
 }
 
 }  // namespace velc

@@ -19,11 +19,6 @@ namespace velc {
 // tree is reported on phase.err() and stops the run.
 void printDeclarations(const DeclList& decls, const PhaseContext& phase,
                        const Options& options);
-// The same for a caller that hands the output stream alone: an impossible
-// shape is reported on standard error. Kept until the pipeline passes its
-// phase context.
-void printDeclarations(const DeclList& decls, std::ostream& out,
-                       const Options& options);
 
 // One declaration, starting with "\n" and ending with "\n".
 void printDeclaration(const PrintContext& ctx, const Decl& decl);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build needs when it is missing (a fresh machine has it all
-# but this keeps the build working where GoogleTest or CMake are absent).
+# but this keeps the build working where CMake, GoogleTest or the JSON parser
+# of the tests are absent).
 set -euo pipefail
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 [[ -e /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
+[[ -e /usr/include/nlohmann/json.hpp ]] || missing+=(nlohmann-json3-dev)
 if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo=sudo

@@ -1,0 +1,188 @@
+#include "backend/net_writer.h"
+
+#include <charconv>
+#include <string_view>
+#include <unordered_set>
+
+#include "base/internal_failure.h"
+#include "compile/norm/time_scale.h"
+
+namespace velc {
+
+namespace {
+
+constexpr std::string_view kStep = "emit net";
+
+using NameSet = std::unordered_set<std::string_view>;
+
+void writeDecimal(std::ostream& out, std::int32_t value) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.write(buf, r.ptr - buf);
+}
+
+// The states an action goes to: the targets of its To statements, in
+// order, through sequences; any other statement contributes none.
+std::vector<std::string_view> toTargets(NormStmRef action, const PhaseContext& phase) {
+  std::vector<std::string_view> targets;
+  std::vector<NormStmRef> pending{action};
+  while (!pending.empty()) {
+    NormStmRef s = pending.back();
+    pending.pop_back();
+    if (!s) reportUnexpectedFailure(kStep, phase);
+    if (const auto* seq = s->as<norm::Seq>()) {
+      pending.push_back(seq->second);
+      pending.push_back(seq->first);
+    } else if (const auto* to = s->as<norm::To>()) {
+      targets.insert(targets.end(), to->targets.begin(), to->targets.end());
+    }
+  }
+  return targets;
+}
+
+const std::string& transitionName(const Trans& t, const PhaseContext& phase) {
+  if (t.label.parts.size() != 1) reportUnexpectedFailure(kStep, phase);
+  return t.label.parts.front();
+}
+
+void writeScaled(std::ostream& out, double v, std::int32_t digits, const PhaseContext& phase) {
+  writeDecimal(out, scaleBound(v, digits, phase));
+}
+
+void writeInterval(std::ostream& out, const TimeInterval& interval, bool aadl,
+                   std::int32_t digits, const PhaseContext& phase) {
+  const TimeBound& left = interval.left;
+  if (const auto* c = std::get_if<Closed>(&left.node)) {
+    out << " [";
+    writeScaled(out, c->value, digits, phase);
+  } else if (const auto* o = std::get_if<Open>(&left.node)) {
+    out << " ]";
+    writeScaled(out, o->value, digits, phase);
+  } else {
+    out << " ]-w";
+  }
+  out << ',';
+  if (const auto* c = std::get_if<Closed>(&interval.right.node)) {
+    writeScaled(out, c->value, digits, phase);
+    out << ']';
+  } else if (const auto* o = std::get_if<Open>(&interval.right.node)) {
+    writeScaled(out, o->value, digits, phase);
+    out << '[';
+  } else {
+    // The toolbox's "-aadl" reading takes [0,0] for an interval from 0 on.
+    const auto* from = std::get_if<Closed>(&left.node);
+    out << (aadl && from && !(from->value > 0) ? "0]" : "w[");
+  }
+}
+
+// Whether a transition with this interval cannot fire at time 0.
+bool firesLater(const TimeInterval& interval) {
+  if (std::holds_alternative<Open>(interval.left.node)) return true;
+  const auto* c = std::get_if<Closed>(&interval.left.node);
+  return c && c->value > 0;
+}
+
+struct Arc {
+  std::string_view name;
+  std::string_view suffix;
+};
+
+struct ArcGroups {
+  std::vector<Arc> read;    // tested, not consumed
+  std::vector<Arc> second;  // sources whose next-to-last character is "?"
+  std::vector<Arc> plain;
+  std::vector<Arc> outputs;
+};
+
+// Sorts one source that is neither entered again nor taken out for
+// "-aadl"; the marker tests read the last two characters.
+void classifySource(const std::string& s, ArcGroups& groups, const PhaseContext& phase) {
+  if (s.empty()) reportUnexpectedFailure(kStep, phase);
+  if (s.back() == '?') {
+    groups.read.push_back({s, "1"});
+    return;
+  }
+  if (s.size() < 2) reportUnexpectedFailure(kStep, phase);
+  if (s[s.size() - 2] == '?')
+    groups.second.push_back({s, "1"});
+  else
+    groups.plain.push_back({s, ""});
+}
+
+ArcGroups arcGroups(const Trans& t, bool aadl, const PhaseContext& phase) {
+  ArcGroups groups;
+  std::vector<std::string_view> targets = toTargets(t.action, phase);
+  if (!aadl) {
+    for (const std::string& s : t.sources) classifySource(s, groups, phase);
+    for (std::string_view target : targets) groups.outputs.push_back({target, ""});
+    return groups;
+  }
+  // A state left and entered again becomes a test arc on it.
+  NameSet targetSet(targets.begin(), targets.end());
+  NameSet kept;
+  for (const std::string& s : t.sources)
+    if (targetSet.count(s)) {
+      groups.read.push_back({s, "?1"});
+      kept.insert(s);
+    }
+  for (const std::string& s : t.sources)
+    if (!kept.count(s)) classifySource(s, groups, phase);
+  for (std::string_view target : targets)
+    if (!kept.count(target)) groups.outputs.push_back({target, ""});
+  return groups;
+}
+
+void writeArcs(std::ostream& out, const std::vector<Arc>& arcs) {
+  bool first = true;
+  for (const Arc& arc : arcs) {
+    if (!first) out << ' ';
+    first = false;
+    out << arc.name << arc.suffix;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> writeNet(std::ostream& out, const norm::ProcessDef& model,
+                                  const Options& options, std::int32_t digits,
+                                  const PhaseContext& phase) {
+  const auto* init = model.init ? model.init->as<norm::To>() : nullptr;
+  if (!init) reportUnexpectedFailure(kStep, phase);
+  const bool aadl = options.aadl != 0;
+  const bool qev = options.qev != 0;
+
+  out << "\nnet process_" << model.name << "\n\n";
+  NameSet marked(init->targets.begin(), init->targets.end());
+  for (const std::string& s : model.states)
+    out << "pl " << s << (marked.count(s) ? " (1)" : " (0)") << '\n';
+
+  // Collected in model order; the list hands them on last one first.
+  std::vector<std::string> timedEvents;
+  for (const Trans& t : model.transitions) {
+    const std::string& name = transitionName(t, phase);
+    out << "\ntr " << name << ' ';
+    if (!t.label.port.empty()) out << ": " << t.label.port;
+    writeInterval(out, t.interval, aadl, digits, phase);
+    if (qev && firesLater(t.interval)) timedEvents.push_back(name);
+    ArcGroups groups = arcGroups(t, aadl, phase);
+    out << ' ';
+    writeArcs(out, groups.read);
+    out << ' ';
+    writeArcs(out, groups.second);
+    out << ' ';
+    writeArcs(out, groups.plain);
+    out << " -> ";
+    writeArcs(out, groups.outputs);
+  }
+
+  for (const Trans& t : model.transitions) {
+    if (t.lower.empty()) continue;
+    out << "\npr " << transitionName(t, phase) << " >";
+    for (const std::string& lower : t.lower) out << ' ' << lower;
+  }
+  out << "\n\n";
+  out.flush();
+  return std::vector<std::string>(timedEvents.rbegin(), timedEvents.rend());
+}
+
+}  // namespace velc

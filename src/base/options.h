@@ -26,6 +26,9 @@ struct Options {
   std::int32_t json = 0;      // "-j", "-json"
   std::int32_t obsDebug = 0;  // "-obsD"
   std::int32_t unsafe = 0;    // "-unsafe"
+  // The shared-variable check of the composition; the driver sets it when
+  // the run names no output file and does not write a tts directory.
+  std::int32_t checkShared = 0;
   std::int32_t optimize = 1;  // "-O" 1, "-g" 0
   std::int32_t keepTrans = 0;
   std::int32_t noPrioCheck = 0;

@@ -1,0 +1,85 @@
+#pragma once
+// How a transition's action uses the variables of the model, for the
+// variable pass: which variables must survive from one transition to the
+// next, which are temporaries, which are only read and which are unused.
+//
+// Entry points:
+//   stmVarUses(s, uses)    updates `uses` by the accesses of s, in execution
+//                          order; only the variables that `uses` tracks count
+//   stmVarUses(s, items)   the same over a list of items: the same names in
+//                          the same order, each with its updated kind
+//   nextVarUse(kind, use)  the kind after one more access
+//   joinVarUses(a, b)      the kind after an "if" whose parts left a and b
+//
+// Accesses: a read of a variable (its Var in a guard, a condition, an
+// assigned value, an index of a target) is use 4; an assignment to the
+// variable itself is use 3, to a field or an element of it use 2; the loop
+// variable of a foreach is use 1. A reference (&x, passed to a function
+// that may change x) is use 0: the value from before may matter and may
+// change. A statement expression is walked as its statement, then its
+// result. Communications and the other statements make no access.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "compile/norm/norm_stm.h"
+
+namespace velc {
+
+// The kinds of use; a variable starts at kUnused.
+namespace var_use {
+inline constexpr std::uint8_t kState = 0;          // read before written: its old value matters
+inline constexpr std::uint8_t kTemporary = 1;      // written as a whole, then read
+inline constexpr std::uint8_t kPartlyWritten = 2;  // written on some paths or in part, not read
+inline constexpr std::uint8_t kWritten = 3;        // written as a whole, not read afterwards
+inline constexpr std::uint8_t kRead = 4;           // read, never written
+inline constexpr std::uint8_t kUnused = 5;
+}  // namespace var_use
+
+std::uint8_t nextVarUse(std::uint8_t kind, std::uint8_t use);
+std::uint8_t joinVarUses(std::uint8_t a, std::uint8_t b);
+
+struct VarUseItem {
+  std::uint8_t kind = var_use::kUnused;
+  std::string name;
+};
+
+struct VarNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The kinds of the tracked variables before a statement.
+using VarUseStart = std::unordered_map<std::string, std::uint8_t, VarNameHash, std::equal_to<>>;
+
+// The uses of one statement, kept sparse: only the tracked variables that
+// the statement touches get an entry, so walking a small action costs
+// nothing for the many variables it leaves alone.
+class VarUses {
+ public:
+  // `start` must outlive this object; the names it holds are the tracked ones.
+  explicit VarUses(const VarUseStart& start) : start_(&start) {}
+
+  bool tracks(std::string_view name) const { return find(name) != nullptr; }
+  // The current kind of a tracked variable.
+  std::uint8_t kindOf(std::string_view name) const;
+  // The tracked variables touched so far, with their current kinds; the
+  // keys view the names held by `start`.
+  const std::unordered_map<std::string_view, std::uint8_t>& touched() const { return touched_; }
+
+ private:
+  friend class VarUseWalker;
+  const std::string* find(std::string_view name) const;
+
+  const VarUseStart* start_;
+  std::unordered_map<std::string_view, std::uint8_t> touched_;
+};
+
+void stmVarUses(const NormStm& s, VarUses& uses);
+std::vector<VarUseItem> stmVarUses(const NormStm& s, std::vector<VarUseItem> items);
+
+}  // namespace velc

@@ -119,12 +119,22 @@ NormStmRef seqOf(Arena& arena, NormStmRef first, NormStmRef second) {
 }  // namespace
 
 NormStmRef hoistGuards(Arena& arena, NormStmRef action) {
+  // The members of the chain in order, whatever the nesting of its
+  // sequences; the last one stays the rest.
   NormStmList members;
-  NormStmRef rest = action;
-  while (const auto* q = rest->as<norm::Seq>()) {
-    members.push_back(q->first);
-    rest = q->second;
+  std::vector<NormStmRef> work{action};
+  while (!work.empty()) {
+    NormStmRef s = work.back();
+    work.pop_back();
+    if (const auto* q = s->as<norm::Seq>()) {
+      work.push_back(q->second);
+      work.push_back(q->first);
+    } else {
+      members.push_back(s);
+    }
   }
+  NormStmRef rest = members.back();
+  members.pop_back();
   // From the back: each member moves the guard of what follows it in
   // front of itself.
   Guard guard(arena);

@@ -222,8 +222,11 @@ bool sameNormExp(const NormExp& a, const NormExp& b) {
           return true;
         } else if constexpr (std::is_same_v<T, norm::IntConst>) {
           return x.value == y.value;
-        } else if constexpr (std::is_same_v<T, norm::Var> || std::is_same_v<T, norm::EnumConst> ||
-                             std::is_same_v<T, norm::UnionConst> || std::is_same_v<T, norm::Ref>) {
+        } else if constexpr (std::is_same_v<T, norm::Var> || std::is_same_v<T, norm::Ref>) {
+          // A variable is its name: the checks may annotate two of its
+          // occurrences with different but compatible types.
+          return x.name == y.name;
+        } else if constexpr (std::is_same_v<T, norm::EnumConst> || std::is_same_v<T, norm::UnionConst>) {
           return x.name == y.name && sameTypeRef(x.type, y.type);
         } else if constexpr (std::is_same_v<T, norm::Construct>) {
           return x.constructor == y.constructor && sameExpRef(x.argument, y.argument) && sameTypeRef(x.type, y.type);

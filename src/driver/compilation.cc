@@ -3,11 +3,19 @@
 #include <ctime>
 #include <string>
 
+#include "backend/abstract_tts.h"
 #include "compile/compilation_entry.h"
 #include "compile/conversion_context.h"
+#include "compile/interval_relations.h"
+#include "compile/struct_temporaries.h"
+#include "driver/compose_step.h"
+#include "driver/move_variables.h"
 #include "driver/observer_step.h"
 #include "driver/phase_guard.h"
+#include "driver/postcompose_step.h"
+#include "driver/priority_cycles.h"
 #include "driver/version.h"
+#include "print/norm_printer.h"
 
 namespace velc {
 
@@ -23,36 +31,122 @@ std::string creationDate() {
   return std::string(text, n);
 }
 
+void progress(const PipelineContext& ctx, std::string_view line) {
+  if (ctx.options->verbose) ctx.phase.err() << line;
+}
+
 [[noreturn]] void notSupportedYet(const PhaseContext& phase, std::string_view feature) {
   phase.err() << "feature not supported yet (" << feature << "), sorry\n";
   phase.stop();
 }
 
-}  // namespace
-
-void compileProgram(const DeclList& checked, PipelineContext& ctx, CompilationCells& cells) {
+ConvertedProgram toTTS(const DeclList& checked, PipelineContext& ctx, CompilationCells& cells,
+                       ConversionContext& cx) {
   const Options& options = *ctx.options;
   const PhaseContext& phase = ctx.phase;
-  const std::vector<std::string> noArguments;
-  const std::vector<std::string>& arguments = ctx.arguments ? *ctx.arguments : noArguments;
-  ConvertedProgram program = guardPhase("toTTS", phase, [&] {
+  return guardPhase("toTTS", phase, [&] {
     if (options.json) {
+      const std::vector<std::string> none;
       std::string date = creationDate();
       cells.description = guardPhase("toJson", phase, [&] {
-        return buildJsonDescription(checked, cells.json, cells.digits.value, arguments,
+        return buildJsonDescription(checked, cells.json, cells.digits.value, ctx.arguments ? *ctx.arguments : none,
                                     CreationStamp{date, versionNumber}, phase);
       });
     }
     DeclList expanded = expandObservers(checked, phase);
-    ConversionContext cx(phase, *ctx.arena, options, cells.digits);
     if (options.json) {
       cx.locations = &cells.json.transitionLocations;
       cx.ranges = &cells.json.transitionRanges;
     }
     return convertProgram(expanded, cx);
   });
-  (void)program;
-  // Instantiation, composition and the writers come next.
+}
+
+// Property formulas are translated by a later step that is not built yet.
+void requireNoProperties(const ConvertedProgram& program, const PhaseContext& phase) {
+  for (const ComposeEntry& e : program.entries) {
+    if (e.sectionKey != kPropertiesKey) continue;
+    for (NormDeclRef d : e.declarations)
+      if (d->is<norm::PropertyDef>()) notSupportedYet(phase, "properties");
+  }
+}
+
+// The passes over the model: variable moving, interval relations and the
+// repair of the priorities of removed transitions with "-O", then the
+// priority cycle check.
+norm::ProcessDef optimiseModel(norm::ProcessDef model, PipelineContext& ctx, CompilationCells& cells) {
+  const Options& options = *ctx.options;
+  const PhaseContext& phase = ctx.phase;
+  if (options.optimize) {
+    model = guardPhase("moveVariables", phase, [&] {
+      MoveVariablesSettings settings{options.keepTrans != 0, options.properties != 0, options.detail};
+      return moveVariables(model, protectedVariables(cells.translation), settings, cells.deadTransitions,
+                           cells.deadNames, *ctx.arena, phase);
+    });
+    if (!options.keepTrans)
+      model.transitions = guardPhase("intervalRelations", phase, [&] {
+        return intervalRelations(model.transitions, cells.deadTransitions, cells.digits.value, phase);
+      });
+    if (!cells.deadTransitions.entries().empty())
+      model = guardPhase("priorityOrder", phase,
+                         [&] { return repairDeadTransitions(model, cells.deadTransitions, phase); });
+  }
+  if (!options.noPrioCheck)
+    guardPhase("checkPriorityCycles", phase, [&] { checkPriorityCycles(model.transitions, phase); });
+  return model;
+}
+
+// The late passes over the final entry and the property entry.
+std::vector<ComposeEntry> latePasses(AssembledModel model, const ConvertedProgram& program,
+                                     PipelineContext& ctx, CompilationCells& cells) {
+  const Options& options = *ctx.options;
+  const PhaseContext& phase = ctx.phase;
+  Arena& arena = *ctx.arena;
+  std::vector<ComposeEntry> late;
+  late.push_back(ComposeEntry{arena.make<NormDecl>(NormDecl{std::move(model.model)}),
+                              std::move(model.declarations), kFinalKey});
+  if (options.properties)
+    for (const ComposeEntry& e : program.entries)
+      if (e.sectionKey == kPropertiesKey) late.push_back(e);
+  TemporaryNaming& naming = cells.naming.temporaries;
+  for (ComposeEntry& e : late) {
+    for (NormDeclRef& d : e.declarations)
+      d = guardPhase("normStructures", phase,
+                     [&] { return normStructures(arena, d, phase, naming, options.optimize != 0); });
+    if (const auto* m = e.declaration->as<norm::ProcessDef>())
+      e.declaration = arena.make<NormDecl>(NormDecl{optimiseModel(*m, ctx, cells)});
+    e.declaration = guardPhase("normStructures", phase, [&] {
+      return normStructures(arena, e.declaration, phase, naming, options.optimize != 0);
+    });
+  }
+  return late;
+}
+
+void writeAbstractTts(const std::vector<ComposeEntry>& late, PipelineContext& ctx, CompilationCells& cells) {
+  progress(ctx, "::Writing Abstract tts\n");
+  guardPhase("emit tts", ctx.phase, [&] {
+    NormPrintContext print{&ctx.phase.out(), ctx.options->detail, cells.digits.value, ctx.phase};
+    printAbstractTts(*ctx.arena, late, cells.translation.valueProbes, cells.naming.structs, print);
+    ctx.phase.out().flush();
+  });
+  progress(ctx, "::Done\n");
+}
+
+}  // namespace
+
+void compileProgram(const DeclList& checked, PipelineContext& ctx, CompilationCells& cells) {
+  const PhaseContext& phase = ctx.phase;
+  ConversionContext cx(phase, *ctx.arena, *ctx.options, cells.digits);
+  ConvertedProgram program = toTTS(checked, ctx, cells, cx);
+  requireNoProperties(program, phase);
+  guardPhase("compose", phase, [&] { composeSections(program, ctx, cells); });
+  AssembledModel model = guardPhase("postcompose", phase, [&] { return postcompose(program, ctx, cells, cx); });
+  std::vector<ComposeEntry> late = latePasses(std::move(model), program, ctx, cells);
+  if (ctx.options->mode == OutputMode::AbstractTts) {
+    writeAbstractTts(late, ctx, cells);
+    return;
+  }
+  // The writers of the tts directory come next.
   notSupportedYet(phase, "compilation");
 }
 

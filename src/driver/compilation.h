@@ -1,20 +1,34 @@
 #pragma once
 // The compilation phases of a checked program, in order, each under its
-// failure guard.
+// failure guard, then the code generator of the output mode.
+#include <cstdint>
 #include <optional>
 
+#include "compile/c_naming_cells.h"
 #include "compile/json_data_step.h"
 #include "compile/norm/time_scale.h"
+#include "compile/translation_lists.h"
+#include "compile/unfold_cells.h"
+#include "driver/dead_transitions.h"
 #include "driver/pipeline.h"
+#include "driver/section_assembly.h"
 #include "syntax/tree/decl.h"
 
 namespace velc {
 
-// The run-wide cells of compilation, owned by the driver for the whole run.
+// The run-wide cells of compilation, owned by the driver for the whole run
+// and handed to the phases that fill or read them.
 struct CompilationCells {
   TimeDigits digits;
   JsonStepCells json;
   std::optional<JsonDescription> description;
+  UnfoldCells unfold;
+  TranslationLists translation;
+  std::int32_t copyCounter = 0;  // names of the saved probe copies
+  InterSectionPairs interPriorities;
+  CNamingCells naming;
+  DeadTransitionList deadTransitions;
+  DeadNameList deadNames;
 };
 
 void compileProgram(const DeclList& checked, PipelineContext& ctx, CompilationCells& cells);

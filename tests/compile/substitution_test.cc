@@ -29,8 +29,8 @@ TEST_F(Substitution, ReplaceModeReplacesStructurallyEqualNodes) {
   NormStmRef r = substStm(s, ReplaceExp{from, to}, arena);
   EXPECT_EQ(text(r), text(seqList({on(bin(9, num(7), num(3))), assign(var("y"), bin(4, num(7), var("z"))),
                                    makeStm(arena, norm::Send{"p", {normInt()}, {var("x")}})})));
-  // A variable of the same name and another type is another node.
-  EXPECT_EQ(substExp(var("x", normBool()), ReplaceExp{from, to}, arena)->as<norm::Var>()->name, "x");
+  // An occurrence annotated with another type is the same variable.
+  EXPECT_TRUE(substExp(var("x", normBool()), ReplaceExp{from, to}, arena)->is<norm::IntConst>());
 }
 
 TEST_F(Substitution, BlockBodiesAreSubstitutedReturnIsNot) {
@@ -68,7 +68,11 @@ TEST_F(Substitution, StructuralEquality) {
   EXPECT_TRUE(sameNormExp(*num(1, interval(0, 3)), *num(1)));
   EXPECT_FALSE(sameNormExp(*bin(4, var("x"), num(1)), *bin(3, var("x"), num(1))));
   EXPECT_TRUE(sameNormExp(*var("q", queue(2, interval(0, 1))), *var("q", queue(2, interval(0, 1)))));
-  EXPECT_FALSE(sameNormExp(*var("q", queue(2, interval(0, 1))), *var("q", queue(3, interval(0, 1)))));
+  // A variable is its name, whatever type an occurrence carries.
+  EXPECT_TRUE(sameNormExp(*var("q", queue(2, interval(0, 1))), *var("q", queue(3, interval(0, 1)))));
+  EXPECT_FALSE(sameNormExp(*var("q"), *var("r")));
+  EXPECT_FALSE(sameNormExp(*makeExp(arena, norm::ArrayLit{{}, queue(2, normInt())}),
+                           *makeExp(arena, norm::ArrayLit{{}, queue(3, normInt())})));
   NormExpRef let = makeExp(arena, norm::LetExp{normNull(), var("x")});
   EXPECT_FALSE(sameNormExp(*let, *makeExp(arena, norm::LetExp{normNull(), var("x")})));
   EXPECT_TRUE(sameNormExp(*let, *let));

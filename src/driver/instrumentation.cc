@@ -1,0 +1,60 @@
+#include "driver/instrumentation.h"
+
+#include "compile/alternatives.h"
+#include "compile/hoist_guards.h"
+#include "compile/seq_build.h"
+
+namespace velc {
+
+namespace {
+
+// The action without source positions and waits; the interval it collects
+// is not used, a transition keeps its own.
+NormStmRef plainAction(NormStmRef action, ConversionContext& cx) {
+  std::vector<Location> locations;
+  std::int32_t endsInLoop = 0;
+  TimeInterval unused = unboundedInterval();
+  return stmInterval(normSequence(action, locations, cx), endsInLoop, unused, cx);
+}
+
+NormExpRef boolVar(const std::string& name, ConversionContext& cx) {
+  return cx.exp(norm::Var{name, normBool()});
+}
+
+}  // namespace
+
+norm::ProcessDef instrument(const norm::ProcessDef& process, const std::string& key,
+                            TranslationLists& lists, ConversionContext& cx) {
+  Arena& arena = *cx.arena;
+  norm::ProcessDef out = process;
+  NormStmList before, after;
+  for (const InstrumentationEntry& e : lists.instrumentation) {
+    if (e.key != key) continue;
+    before.push_back(cx.stm(norm::Assign{e.condition, boolVar(e.second, cx)}));
+    after.push_back(cx.stm(norm::Assign{boolVar(e.second, cx), boolVar(e.first, cx)}));
+  }
+  if (!before.empty()) {
+    NormStmRef b = mkSeqList(arena, before), a = mkSeqList(arena, after);
+    for (Trans& t : out.transitions) t.action = mkSeq(arena, b, mkSeq(arena, plainAction(t.action, cx), a));
+  }
+  NormStmList probes;
+  for (ValueProbeEntry& v : lists.valueProbes) {
+    if (v.key != key) continue;
+    NormStmRef s = cx.stm(norm::Assign{v.value, boolVar(v.variable, cx)});
+    *v.statement = s;
+    probes.push_back(s);
+  }
+  if (!probes.empty()) {
+    NormStmRef p = mkSeqList(arena, probes);
+    for (Trans& t : out.transitions) t.action = mkSeq(arena, plainAction(t.action, cx), p);
+  }
+  return out;
+}
+
+norm::ProcessDef normGuards(const norm::ProcessDef& process, ConversionContext& cx) {
+  norm::ProcessDef out = process;
+  for (Trans& t : out.transitions) t.action = hoistGuards(*cx.arena, plainAction(t.action, cx));
+  return out;
+}
+
+}  // namespace velc

@@ -1,0 +1,79 @@
+#include "driver/postcompose_step.h"
+
+#include <algorithm>
+
+#include "compile/replace_ports.h"
+#include "driver/instrumentation.h"
+#include "driver/phase_guard.h"
+#include "driver/set_priorities.h"
+
+namespace velc {
+
+namespace {
+
+// Priorities, then the probe ports turned into guards; the process keeps
+// only its probe ports and no consts.
+norm::ProcessDef sectionProcess(const norm::ProcessDef& composed, const std::string& key,
+                                PipelineContext& ctx, CompilationCells& cells, const ControlStates& states) {
+  const PhaseContext& phase = ctx.phase;
+  norm::ProcessDef p = applyPortIntervals(composed);
+  p = guardPhase("setPriorities", phase, [&] {
+    return setPriorities(p, key, ctx.options->json != 0, cells.json.gTransitions, cells.json.gLowers, phase);
+  });
+  std::vector<LocalPortEntry> probePorts;
+  for (const LocalPortEntry& d : p.portDecls)
+    if (d.observable) probePorts.push_back(d);
+  if (!probePorts.empty()) p = withProbedControlStates(std::move(p), states, *ctx.arena);
+  guardPhase("replacePorts", phase, [&] {
+    ProbeContext probes{ctx.arena, phase, &cells.translation.instrumentation, &cells.copyCounter, &states};
+    ReplacePortsContext rp(probePorts, probes);
+    for (Trans& t : p.transitions) t.action = replacePorts(t.action, rp);
+  });
+  p.consts.clear();
+  p.portDecls = std::move(probePorts);
+  return p;
+}
+
+}  // namespace
+
+AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, CompilationCells& cells,
+                           ConversionContext& cx) {
+  const PhaseContext& phase = ctx.phase;
+  Arena& arena = *ctx.arena;
+  const Options& options = *ctx.options;
+  ControlStates states = ControlStates::of(cells.unfold.unfoldedNewestFirst());
+  for (ComposeEntry& e : program.entries) {
+    const auto* p = e.declaration->as<norm::ProcessDef>();
+    if (!p) continue;
+    e.declaration = arena.make<NormDecl>(NormDecl{sectionProcess(*p, e.sectionKey, ctx, cells, states)});
+  }
+  if (options.json) {
+    // Both lists are read newest first.
+    std::reverse(cells.json.gTransitions.begin(), cells.json.gTransitions.end());
+    std::reverse(cells.json.gLowers.begin(), cells.json.gLowers.end());
+  }
+  std::vector<const ComposeEntry*> sections;
+  for (ComposeEntry& entry : program.entries) {
+    if (!entry.declaration->is<norm::ProcessDef>()) continue;
+    norm::ProcessDef p = *entry.declaration->as<norm::ProcessDef>();
+    if (options.properties || options.obs)
+      p = guardPhase("instrument", phase, [&] { return instrument(p, entry.sectionKey, cells.translation, cx); });
+    p = guardPhase("normGuards", phase, [&] { return normGuards(p, cx); });
+    entry.declaration = arena.make<NormDecl>(NormDecl{std::move(p)});
+    sections.push_back(&entry);
+  }
+  if (sections.empty()) {
+    phase.err() << "cannot compile: no main specified\n";
+    phase.stop();
+  }
+  // The sections in the reverse of the compose order.
+  std::reverse(sections.begin(), sections.end());
+  AssembledModel model =
+      guardPhase("assemble", phase, [&] { return assemble(sections, cells.translation, arena, phase); });
+  if (!cells.interPriorities.empty())
+    model.model = guardPhase("setInterPriorities", phase,
+                             [&] { return setInterPriorities(model.model, cells.interPriorities, phase); });
+  return model;
+}
+
+}  // namespace velc

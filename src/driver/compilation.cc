@@ -14,6 +14,7 @@
 #include "driver/phase_guard.h"
 #include "driver/postcompose_step.h"
 #include "driver/priority_cycles.h"
+#include "driver/tts_directory.h"
 #include "driver/version.h"
 #include "print/norm_printer.h"
 
@@ -146,8 +147,7 @@ void compileProgram(const DeclList& checked, PipelineContext& ctx, CompilationCe
     writeAbstractTts(late, ctx, cells);
     return;
   }
-  // The writers of the tts directory come next.
-  notSupportedYet(phase, "compilation");
+  writeTtsDirectory(late, ctx, cells);
 }
 
 }  // namespace velc

@@ -6,6 +6,9 @@ set -euo pipefail
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
+# the tests compile the generated C with both C compilers
+command -v gcc >/dev/null || missing+=(gcc)
+command -v clang >/dev/null || missing+=(clang)
 [[ -e /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
 [[ -e /usr/include/nlohmann/json.hpp ]] || missing+=(nlohmann-json3-dev)
 if ((${#missing[@]})); then

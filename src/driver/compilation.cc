@@ -1,6 +1,5 @@
 #include "driver/compilation.h"
 
-#include <ctime>
 #include <string>
 
 #include "backend/abstract_tts.h"
@@ -9,6 +8,7 @@
 #include "compile/interval_relations.h"
 #include "compile/struct_temporaries.h"
 #include "driver/compose_step.h"
+#include "driver/creation_date.h"
 #include "driver/move_variables.h"
 #include "driver/observer_step.h"
 #include "driver/phase_guard.h"
@@ -21,16 +21,6 @@
 namespace velc {
 
 namespace {
-
-// The local time as the creation stamps of generated files write it.
-std::string creationDate() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::size_t n = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
-  return std::string(text, n);
-}
 
 void progress(const PipelineContext& ctx, std::string_view line) {
   if (ctx.options->verbose) ctx.phase.err() << line;

@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "backend/c_file_writer.h"
 #include "backend/json_writer.h"
 #include "backend/net_writer.h"
+#include "driver/creation_date.h"
 #include "driver/phase_guard.h"
+#include "driver/version.h"
 
 namespace velc {
 
@@ -92,7 +96,6 @@ void writeTtsDirectory(const std::vector<ComposeEntry>& late, PipelineContext& c
   OutputFile& net = dir.open("net");
   OutputFile& c = dir.open("c");
   OutputFile& h = dir.open("h");
-  (void)h;
 
   output.point(net.stream);
   progress(ctx, "::Writing Net(.net) File\n");
@@ -106,8 +109,18 @@ void writeTtsDirectory(const std::vector<ComposeEntry>& late, PipelineContext& c
 
   output.point(c.stream);
   progress(ctx, "::Writing Data(.h|.c) Files\n");
-  // The C writer comes next.
-  notSupportedYet(phase, "C generation");
+  guardPhase("emit c", phase, [&] {
+    CWriterCells writerCells{ctx.arena, &cells.naming.structs, &cells.translation.valueProbes};
+    CWriterSettings settings{ctx.state->baseName + ".h", std::string(versionNumber), creationDate, &std::cout};
+    writeCFiles(c.stream, h.stream, late, writerCells, settings, options, phase);
+  });
+  dir.finish(c);
+  dir.finish(h);
+  if (!needsHeader(*late.front().declaration->as<norm::ProcessDef>())) {
+    h.stream.close();
+    std::remove(h.path.c_str());  // a failure to remove it is of no consequence
+  }
+  progress(ctx, "::Done\n");
 
   if (options.json) {
     OutputFile& vlm = dir.open("vlm");

@@ -53,6 +53,8 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 
 }  // namespace
 
+constexpr const char* kNoNewline = "\\ No newline at end of file";
+
 std::optional<Case> parseCase(const std::string& text, std::string& error) {
   Case c;
   std::istringstream in(text);
@@ -82,6 +84,11 @@ std::optional<Case> parseCase(const std::string& text, std::string& error) {
       continue;
     }
     if (current) {
+      // As in a diff: the text before this marker ends without a newline.
+      if (line == kNoNewline) {
+        if (!current->text.empty() && current->text.back() == '\n') current->text.pop_back();
+        continue;
+      }
       current->text += line + "\n";
       continue;
     }

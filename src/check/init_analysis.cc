@@ -91,7 +91,7 @@ void mergeNameSets(const StmResult& result, StateSet& work, StmResult& entry,
     if (it == entry.end()) throw InitFailure{"Option"};
     NameSet& old = it->second;
     if (std::includes(set.begin(), set.end(), old.begin(), old.end())) continue;
-    std::erase_if(old, [&](const std::string& n) { return !set.contains(n); });
+    std::erase_if(old, [&set = set](const std::string& n) { return !set.contains(n); });
     work.insert(target);
   }
 }

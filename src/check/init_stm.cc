@@ -274,7 +274,7 @@ void mergeResults(StmResult& into, StmResult from) {
       into.emplace(state, std::move(set));
       continue;
     }
-    std::erase_if(it->second, [&](const std::string& n) { return !set.contains(n); });
+    std::erase_if(it->second, [&set = set](const std::string& n) { return !set.contains(n); });
   }
 }
 

@@ -165,7 +165,7 @@ TEST_F(NormPrinterTest, Types) {
       {t(norm::Named{"t"}), "t"},
   };
   for (const auto& [type, expected] : cases)
-    EXPECT_EQ(text([&](const NormPrintContext& ctx) { printNormType(ctx, *type); }), expected);
+    EXPECT_EQ(text([&type = type](const NormPrintContext& ctx) { printNormType(ctx, *type); }), expected);
 }
 
 TEST_F(NormPrinterTest, Statements) {
@@ -319,7 +319,7 @@ TEST_F(NormPrinterTest, PropertiesAndObservables) {
        "tag t precedes event a after state s until value b"},
   };
   for (const auto& [property, expected] : cases)
-    EXPECT_EQ(text([&](const NormPrintContext& ctx) { printNormProperty(ctx, *property); }, 0, 1),
+    EXPECT_EQ(text([&property = property](const NormPrintContext& ctx) { printNormProperty(ctx, *property); }, 0, 1),
               expected);
 }
 

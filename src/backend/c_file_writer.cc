@@ -1,7 +1,11 @@
 #include "backend/c_file_writer.h"
 
+#include <sstream>
+
+#include "backend/c_file_writer_parts.h"
 #include "backend/c_file_writer_preamble.h"
 #include "base/internal_failure.h"
+#include "compile/stm_var_sets.h"
 
 namespace velc {
 
@@ -21,33 +25,25 @@ bool hasGuardFunction(NormStmRef s) {
   }
 }
 
-// Without consts and vars every name an action can write is a temporary,
-// except the locals of the blocks it declares itself.
-bool declaresBlock(NormStmRef s) {
-  for (;;) {
-    if (s->is<norm::Block>()) return true;
-    const auto* q = s->as<norm::Seq>();
-    if (!q) return false;
-    if (declaresBlock(q->first)) return true;
-    s = q->second;
-  }
-}
-
 }  // namespace
 
 bool needsHeader(const norm::ProcessDef& model) {
   if (!model.consts.empty() || !model.vars.empty()) return true;
+  // An action writes when it writes a name that is not a temporary, which
+  // is here the local of a block of its own.
+  CNameSet temporaries;
+  for (const VarEntry& t : model.tmps) temporaries.insert(t.name);
+  std::ostringstream none;
+  StreamCells streams{&none, &none, nullptr};
+  WriteTest test{&temporaries, nullptr, PhaseContext{&streams}};
   for (const Trans& t : model.transitions)
-    if (hasGuardFunction(t.action) || declaresBlock(t.action)) return true;
+    if (hasGuardFunction(t.action) || stmVarSets(*t.action, test)) return true;
   return false;
 }
 
 void writeCFiles(std::ostream& c, std::ostream& h, const std::vector<ComposeEntry>& lateList,
                  CWriterCells& cells, const CWriterSettings& settings, const Options& options,
                  const PhaseContext& phase) {
-  (void)h;
-  (void)cells;
-  (void)options;
   if (lateList.empty()) reportUnexpectedFailure("emit c", phase);
   const auto* model = lateList.front().declaration->as<norm::ProcessDef>();
   if (!model) reportUnexpectedFailure("emit c", phase);
@@ -56,8 +52,13 @@ void writeCFiles(std::ostream& c, std::ostream& h, const std::vector<ComposeEntr
     writeMinimalCFile(c);
     return;
   }
-  phase.err() << "feature not supported yet (C generation), sorry\n";
-  phase.stop();
+  CFileParts parts(c, phase);
+  prepareCFile(parts, lateList, cells, options);
+  writeHeaderFile(parts, h);
+  writeStorageBlock(parts, settings.headerName);
+  writeDeclarations(parts, options);
+  writeModel(parts, *cells.valueProbes, settings, options);
+  c.flush();
 }
 
 }  // namespace velc

@@ -1,5 +1,6 @@
 #include "backend/c_transition_text.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "backend/c_stm_text.h"
@@ -20,13 +21,14 @@ void declare(CExpContext& ctx, const std::string& name, NormTypeRef type) {
   print_Type(cName(name), *type, ctx.typeContext());
 }
 
-// The comment line and the model's temporaries, shared by pre_ and act_.
-void functionHead(CExpContext& ctx, const Trans& t, const std::vector<VarEntry>& tmps) {
+// The comment line and the model's temporaries that the function names,
+// shared by pre_ and act_.
+void functionHead(CExpContext& ctx, const Trans& t, const ModelTemporaries& tmps, const CNameSet& named) {
   std::ostream& os = *ctx.out;
   os << "\n  /* " << displayName(t, ctx.phase) << " */";
-  for (const VarEntry& tmp : tmps) {
+  for (const VarEntry* tmp : tmps.inOrder(named)) {
     os << "\n  ";
-    declare(ctx, tmp.name, tmp.type);
+    declare(ctx, tmp->name, tmp->type);
     os << ';';
   }
 }
@@ -82,13 +84,32 @@ struct ActionRemainder {
 
 }  // namespace
 
+ModelTemporaries::ModelTemporaries(const std::vector<VarEntry>& tmps) : tmps_(tmps) {
+  for (std::size_t i = 0; i < tmps.size(); ++i) {
+    names_.insert(tmps[i].name);
+    position_.emplace(tmps[i].name, i);
+  }
+}
+
+std::vector<const VarEntry*> ModelTemporaries::inOrder(const CNameSet& found) const {
+  std::vector<std::size_t> positions;
+  positions.reserve(found.size());
+  for (const std::string& name : found)
+    if (auto it = position_.find(name); it != position_.end()) positions.push_back(it->second);
+  std::sort(positions.begin(), positions.end());
+  std::vector<const VarEntry*> out;
+  out.reserve(positions.size());
+  for (std::size_t p : positions) out.push_back(&tmps_[p]);
+  return out;
+}
+
 std::string displayName(const Trans& t, const PhaseContext& phase) {
   std::string name = partName(t, phase);
   if (!t.label.port.empty()) name += ":" + t.label.port;
   return name;
 }
 
-void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const std::vector<VarEntry>& tmps) {
+void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const ModelTemporaries& tmps) {
   std::vector<norm::Local> locals;
   NormStmRef s = t.action;
   const NormExp* guard = nullptr;
@@ -106,7 +127,9 @@ void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
   }
   std::ostream& os = *ctx.out;
   os << "\n\nbool pre_" << index << " (key s) {";
-  functionHead(ctx, t, tmps);
+  CNameSet named;
+  collectNames(*guard, tmps.names(), named);
+  functionHead(ctx, t, tmps, named);
   CNameSet blockNames;
   for (const norm::Local& local : locals) blockNames.insert(local.name);
   if (expWritesState(*guard, WriteTest{&ctx.localNames, &blockNames, ctx.phase})) {
@@ -120,7 +143,7 @@ void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
   os << "\n  return 1;\n error: return 0;\n}";
 }
 
-void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const std::vector<VarEntry>& tmps) {
+void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const ModelTemporaries& tmps) {
   if (t.label.comms.empty()) reportUnexpectedFailure("emit c", ctx.phase);
   if (!stmVarSets(*t.action, WriteTest{&ctx.localNames, nullptr, ctx.phase})) return;
   ActionRemainder remainder;
@@ -128,7 +151,9 @@ void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
   if (remainder.statements.empty()) return;
   std::ostream& os = *ctx.out;
   os << "\n\nkey act_" << index << " (key s) {";
-  functionHead(ctx, t, tmps);
+  CNameSet named;
+  for (NormStmRef s : remainder.statements) collectNames(*s, tmps.names(), named);
+  functionHead(ctx, t, tmps, named);
   os << "\n  struct value new = *(struct value*)lookup(s);";
   ctx.statePrefix = "new.";
   inBlockScope(ctx, remainder.locals, [&] {
@@ -146,11 +171,12 @@ void printTagsLine(std::ostream& tagsOut, const Trans& t, const PhaseContext& ph
 }
 
 void printTransitionFunctions(CExpContext& ctx, const norm::ProcessDef& model, std::ostream* tagsOut) {
-  for (std::size_t i = 0; i < model.transitions.size(); ++i) printPreFunction(ctx, i, model.transitions[i], model.tmps);
+  ModelTemporaries tmps(model.tmps);
+  for (std::size_t i = 0; i < model.transitions.size(); ++i) printPreFunction(ctx, i, model.transitions[i], tmps);
   for (std::size_t i = 0; i < model.transitions.size(); ++i) {
     const Trans& t = model.transitions[i];
     if (tagsOut != nullptr) printTagsLine(*tagsOut, t, ctx.phase);
-    printActFunction(ctx, i, t, model.tmps);
+    printActFunction(ctx, i, t, tmps);
   }
 }
 

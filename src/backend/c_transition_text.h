@@ -5,6 +5,7 @@
 // a tagged transition; and the independence relation.
 //
 // Entry points (i is the transition's index in the model's list):
+//   ModelTemporaries(model.tmps)        the model's temporaries, made once
 //   printPreFunction(ctx, i, t, tmps)   writes pre_<i> when the action starts,
 //       through blocks and first parts of sequences, with a guard; the
 //       blocks passed declare their temporaries (added to ctx.localNames)
@@ -20,13 +21,16 @@
 //       transition its "-tags" line (tagsOut null without "-tags") and act_
 //   printIndependence(out)     the constant relation "independant"
 //   displayName(t, phase)      the part name, then ":" and the port if any
-// Both functions declare the model's temporaries (tmps) and end on the
-// error label: a guard that fails answers 0, an action its input state.
+// Both functions declare the model's temporaries that their text names, in
+// the order of the model's list (a model of many instances has many
+// temporaries, each used by few transitions), and end on the error label:
+// a guard that fails answers 0, an action its input state.
 // A label without exactly one part name, or with no comms entry, stops the
 // run as an unexpected failure of "emit c".
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/c_exp_text.h"
@@ -34,9 +38,23 @@
 
 namespace velc {
 
+class ModelTemporaries {
+ public:
+  explicit ModelTemporaries(const std::vector<VarEntry>& tmps);
+
+  const CNameSet& names() const { return names_; }
+  // The entries of the names found, in list order.
+  std::vector<const VarEntry*> inOrder(const CNameSet& found) const;
+
+ private:
+  const std::vector<VarEntry>& tmps_;
+  CNameSet names_;
+  std::unordered_map<std::string, std::size_t> position_;
+};
+
 std::string displayName(const Trans& t, const PhaseContext& phase);
-void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const std::vector<VarEntry>& tmps);
-void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const std::vector<VarEntry>& tmps);
+void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const ModelTemporaries& tmps);
+void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const ModelTemporaries& tmps);
 void printTagsLine(std::ostream& tagsOut, const Trans& t, const PhaseContext& phase);
 void printTransitionFunctions(CExpContext& ctx, const norm::ProcessDef& model, std::ostream* tagsOut);
 void printIndependence(std::ostream& out);

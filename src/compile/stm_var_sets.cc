@@ -39,7 +39,91 @@ bool leafIsGuard(const NormStm& s) {
   return false;
 }
 
+class NameCollector {
+ public:
+  NameCollector(const CNameSet& candidates, CNameSet& found) : candidates_(candidates), found_(found) {}
+
+  void exp(const NormExp& e) {
+    if (const auto* n = e.as<norm::Var>()) return name(n->name);
+    if (const auto* n = e.as<norm::Ref>()) return name(n->name);
+    if (const auto* n = e.as<norm::LetExp>()) {
+      stm(*n->statement);
+      return exp(*n->result);
+    }
+    if (const auto* n = e.as<norm::Construct>()) return exp(*n->argument);
+    if (const auto* n = e.as<norm::Matches>()) return exp(*n->value);
+    if (const auto* n = e.as<norm::Destr>()) return exp(*n->value);
+    if (const auto* n = e.as<norm::Field>()) return exp(*n->record);
+    if (const auto* n = e.as<norm::Unary>()) return exp(*n->operand);
+    if (const auto* n = e.as<norm::Index>()) return both(*n->array, *n->index);
+    if (const auto* n = e.as<norm::QueueBinary>()) return both(*n->first, *n->second);
+    if (const auto* n = e.as<norm::Binary>()) return both(*n->left, *n->right);
+    if (const auto* n = e.as<norm::Cond>()) {
+      exp(*n->condition);
+      return both(*n->ifTrue, *n->ifFalse);
+    }
+    if (const auto* n = e.as<norm::Call>()) return list(n->args);
+    if (const auto* n = e.as<norm::ExternCall>()) return list(n->args);
+    if (const auto* n = e.as<norm::QueueLit>()) return list(n->elements);
+    if (const auto* n = e.as<norm::ArrayLit>()) return list(n->elements);
+    if (const auto* n = e.as<norm::RecordLit>())
+      for (const norm::FieldValue& f : n->fields) exp(*f.value);
+  }
+
+  void stm(const NormStm& s) {
+    anySeqLeaf(&s, [this](NormStmRef leaf) {
+      one(*leaf);
+      return false;
+    });
+  }
+
+ private:
+  void name(const std::string& n) {
+    if (candidates_.contains(n)) found_.insert(n);
+  }
+  void both(const NormExp& a, const NormExp& b) {
+    exp(a);
+    exp(b);
+  }
+  void list(const NormExpList& xs) {
+    for (NormExpRef x : xs) exp(*x);
+  }
+  void one(const NormStm& s) {
+    if (const auto* n = s.as<norm::Block>()) return stm(*n->body);
+    if (const auto* n = s.as<norm::On>()) return exp(*n->condition);
+    if (const auto* n = s.as<norm::Return>()) return exp(*n->value);
+    if (const auto* n = s.as<norm::Assign>()) return both(*n->target, *n->value);
+    if (const auto* n = s.as<norm::Foreach>()) {
+      exp(*n->variable);
+      return stm(*n->body);
+    }
+    if (const auto* n = s.as<norm::While>()) {
+      exp(*n->condition);
+      return stm(*n->body);
+    }
+    if (const auto* n = s.as<norm::If>()) {
+      exp(*n->condition);
+      stm(*n->thenPart);
+      return stm(*n->elsePart);
+    }
+    if (const auto* n = s.as<norm::Select>())
+      for (const NormStmList& group : n->groups)
+        for (NormStmRef alternative : group) stm(*alternative);
+  }
+
+  const CNameSet& candidates_;
+  CNameSet& found_;
+};
+
 }  // namespace
+
+void collectNames(const NormStm& s, const CNameSet& candidates, CNameSet& found) {
+  NameCollector(candidates, found).stm(s);
+}
+
+void collectNames(const NormExp& e, const CNameSet& candidates, CNameSet& found) {
+  NameCollector(candidates, found).exp(e);
+}
 
 bool stmVarSets(const NormStm& s, const WriteTest& test) {
   return anySeqLeaf(&s, [&test](NormStmRef leaf) { return leafVarSets(*leaf, test); });

@@ -19,6 +19,12 @@
 //                            and While bodies, both parts of a Seq, the
 //                            branches of an If and every alternative of a
 //                            Select
+//   collectNames(s or e, candidates, found)
+//                            adds to found the candidates that s or e names
+//                            (as a variable or a reference), through the
+//                            statements whose parts can have C text: Block,
+//                            On, Assign, Foreach, While, Seq, Select, If and
+//                            Return
 // A state variable is any variable whose name is neither among the local
 // names nor among the temporaries at the time of the test. Sequences are
 // walked with loops.
@@ -50,5 +56,8 @@ bool stmVarSets(const NormStm& s, const WriteTest& test);
 bool pathVarSet(const NormExp& target, const WriteTest& test);
 bool expWritesState(const NormExp& e, const WriteTest& test);
 bool isGuardStm(const NormStm& s);
+
+void collectNames(const NormStm& s, const CNameSet& candidates, CNameSet& found);
+void collectNames(const NormExp& e, const CNameSet& candidates, CNameSet& found);
 
 }  // namespace velc

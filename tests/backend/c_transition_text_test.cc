@@ -20,12 +20,12 @@ class CTransitionTextTest : public ::testing::Test, protected CTextNodes {
   }
   std::string pre(const Trans& t, std::size_t i = 3, const std::vector<VarEntry>& tmps = {}) {
     out.str("");
-    printPreFunction(ctx, i, t, tmps);
+    printPreFunction(ctx, i, t, ModelTemporaries(tmps));
     return out.str();
   }
   std::string act(const Trans& t, std::size_t i = 3, const std::vector<VarEntry>& tmps = {}) {
     out.str("");
-    printActFunction(ctx, i, t, tmps);
+    printActFunction(ctx, i, t, ModelTemporaries(tmps));
     return out.str();
   }
 
@@ -73,9 +73,11 @@ TEST_F(CTransitionTextTest, TransitionsThatNeedNoFunction) {
 
 TEST_F(CTransitionTextTest, TemporariesAndBlocksAreDeclared) {
   NormTypeRef r0 = named(record({{"a", normBool()}}));
-  std::vector<VarEntry> tmps{{num(0), normInt(), "tm"}, {nullptr, r0, "rt"}};
+  // the model's temporaries that the function names, in the model's order
+  std::vector<VarEntry> tmps{{num(0), normInt(), "unused"}, {num(0), normInt(), "tm"}, {nullptr, r0, "rt"}};
+  ctx.localNames = {"unused", "tm", "rt"};
   NormExpRef c0 = var("c0", r0);
-  NormExpRef guard = let(assign(field(c0, "a", normBool()), normTrue()), bin(6, c0, var("w", r0), r0));
+  NormExpRef guard = let(assign(field(c0, "a", normBool()), var("tm")), bin(6, c0, var("rt", r0), r0));
   Trans t = trans(block({{"c0", r0}}, chain({on(guard), assign(x, num(1)), to("s")})));
   EXPECT_EQ(pre(t, 0, tmps),
             "\n\nbool pre_0 (key s) {"
@@ -85,15 +87,16 @@ TEST_F(CTransitionTextTest, TemporariesAndBlocksAreDeclared) {
             "\n  struct value *v = lookup(s);"
             "\n  {"
             "\n    struct r0 c0; "
-            "\n  c0.a=1; "
-            "\n  if (!((! compare_r0(c0,v->w)))) return 0;"
+            "\n  c0.a=tm; "
+            "\n  if (!((! compare_r0(c0,rt)))) return 0;"
             "\n  }"
             "\n  return 1;"
             "\n error: return 0;"
             "\n}");
   EXPECT_TRUE(ctx.localNames.contains("c0"));
   // act_ declares the temporaries of the blocks it enters, as pre_ does
-  NormStmRef remainder = block({{"r1", r0}}, chain({assign(var("r1", r0), var("w", r0)), assign(var("w", r0), var("r1", r0)), to("s")}));
+  NormStmRef remainder = block({{"r1", r0}}, chain({assign(var("r1", r0), var("rt", r0)), assign(var("w", r0), var("r1", r0)),
+                                                     assign(var("tm"), num(2)), to("s")}));
   Trans u = trans(seq(on(bin(8, x, num(0))), remainder));
   EXPECT_EQ(act(u, 1, tmps),
             "\n\nkey act_1 (key s) {"
@@ -103,8 +106,9 @@ TEST_F(CTransitionTextTest, TemporariesAndBlocksAreDeclared) {
             "\n  struct value new = *(struct value*)lookup(s);"
             "\n  {"
             "\n    struct r0 r1; "
-            "\n  r1=new.w; "
+            "\n  r1=rt; "
             "\n  new.w=r1; "
+            "\n  tm=2; "
             "\n  }"
             "\n  return store(&new);"
             "\n error: return s;"

@@ -77,6 +77,15 @@ TEST_F(StmVarSetsTest, Guards) {
   for (const Case& k : cases) EXPECT_EQ(isGuardStm(*k.stm), k.guard) << text(k.stm);
 }
 
+TEST_F(StmVarSetsTest, NamesMentioned) {
+  CNameSet candidates{"a", "b", "c", "d", "e", "f"};
+  CNameSet found;
+  NormStmRef action = chain({on(bin(8, var("a"), num(0))), assign(index(var("b"), var("c")), let(assign(var("d"), num(1)), var("d"))),
+                             s(norm::Return{var("e")}), s(norm::Send{"p", {normInt()}, {var("f")}}), assign(var("x"), num(2))});
+  collectNames(*action, candidates, found);
+  EXPECT_EQ(found, (CNameSet{"a", "b", "c", "d", "e"}));
+}
+
 TEST_F(StmVarSetsTest, LongSequencesAreWalkedWithLoops) {
   NormStmList xs(300000, assign(var("tmp"), num(1)));
   xs.push_back(assign(var("x"), num(1)));

@@ -209,6 +209,7 @@ CheckError noMain() { return make(ErrorKind::NoMain); }
 CheckError constOutOfRange() { return make(ErrorKind::ConstOutOfRange); }
 CheckError constQueueUnderflow() { return make(ErrorKind::ConstQueueUnderflow); }
 CheckError constQueueOverflow() { return make(ErrorKind::ConstQueueOverflow); }
+CheckError constTooLarge() { return make(ErrorKind::ConstTooLarge); }
 
 InstanceFault varRefExpected(const Exp* argument) {
   return InstanceFault{FaultKind::VarRefExpected, {argument}};

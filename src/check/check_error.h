@@ -45,10 +45,10 @@ enum class ErrorKind : std::uint8_t {
   IllFormedConstant, MissingReturn, IllegalPriority, UnknownEntryPoint,
   DuplicateMains, SeveralTransitions, NoTarget, NoMain,
   // constant evaluation
-  ConstOutOfRange, ConstQueueUnderflow, ConstQueueOverflow,
+  ConstOutOfRange, ConstQueueUnderflow, ConstQueueOverflow, ConstTooLarge,
 };
 inline constexpr int kErrorKindCount =
-    static_cast<int>(ErrorKind::ConstQueueOverflow) + 1;
+    static_cast<int>(ErrorKind::ConstTooLarge) + 1;
 
 // What is wrong with one instance inside a component body.
 enum class FaultKind : std::uint8_t {
@@ -171,6 +171,8 @@ CheckError noMain();
 CheckError constOutOfRange();
 CheckError constQueueUnderflow();
 CheckError constQueueOverflow();
+// A value whose elements, written out, number more than 32-bit sizes hold.
+CheckError constTooLarge();
 
 // Instance faults; the instance name comes from instanceError.
 InstanceFault varRefExpected(const Exp* argument);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "check/check_error.h"
@@ -92,6 +93,9 @@ struct CheckState {
   // The field values of each wide record value selected from, by name (the
   // first field of a name), for constants that select from one record.
   std::map<const RecordExp*, std::map<std::string, Exp*, std::less<>>> fieldValueIndexes;
+  // The scalar count of each composite constant value met, saturated above
+  // the largest that 32-bit sizes hold.
+  std::unordered_map<const Exp*, std::uint64_t> valueSizes;
   std::size_t propertyBindings = 0;       // property names in the global table
   // For each process name, the index of its latest scope in tagScopes.
   std::map<std::string, std::size_t, std::less<>> latestTagScopes;

@@ -1,7 +1,11 @@
 #include "check/const_eval.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/internal_failure.h"
@@ -288,56 +292,113 @@ class Evaluator {
   Arena& arena_;
 };
 
-bool equalLists(const ExpList& a, const ExpList& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (!equalValues(a[i], b[i])) return false;
-  return true;
+// Constants share the values of the constants they name, so one value can
+// hold the same node many times over: a comparison treats a node as equal
+// to itself at once and remembers the pairs of composite nodes it found
+// equal, so that it costs at most one visit per distinct pair of nodes.
+class ValueComparer {
+ public:
+  bool equal(const Exp* a, const Exp* b) {
+    a = strip(a);
+    b = strip(b);
+    if (a == b) return true;
+    if (const auto* x = a->as<IntExp>()) {
+      const auto* y = b->as<IntExp>();
+      return y && x->value == y->value;
+    }
+    if (const auto* x = a->as<BoolExp>()) {
+      const auto* y = b->as<BoolExp>();
+      return y && x->value == y->value;
+    }
+    if (const auto* x = a->as<IdentExp>()) {
+      const auto* y = b->as<IdentExp>();
+      return y && x->name == y->name;
+    }
+    if (equalPairs_.contains({a, b})) return true;
+    if (!equalComposites(a, b)) return false;
+    equalPairs_.insert({a, b});
+    return true;
+  }
+
+ private:
+  bool equalComposites(const Exp* a, const Exp* b) {
+    if (const auto* x = a->as<ConstrExp>()) {
+      const auto* y = b->as<ConstrExp>();
+      return y && x->constructor == y->constructor && equal(x->arg, y->arg);
+    }
+    if (const auto* x = a->as<RecordExp>()) {
+      const auto* y = b->as<RecordExp>();
+      if (!y || x->fields.size() != y->fields.size()) return false;
+      for (std::size_t i = 0; i < x->fields.size(); ++i)
+        if (x->fields[i].name != y->fields[i].name ||
+            !equal(x->fields[i].value, y->fields[i].value))
+          return false;
+      return true;
+    }
+    if (const auto* x = a->as<ArrayExp>()) {
+      const auto* y = b->as<ArrayExp>();
+      return y && equalLists(x->elements, y->elements);
+    }
+    if (const auto* x = a->as<QueueExp>()) {
+      const auto* y = b->as<QueueExp>();
+      return y && equalLists(x->elements, y->elements);
+    }
+    return false;
+  }
+
+  bool equalLists(const ExpList& a, const ExpList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!equal(a[i], b[i])) return false;
+    return true;
+  }
+
+  struct PairHash {
+    std::size_t operator()(const std::pair<const Exp*, const Exp*>& p) const {
+      const std::size_t h = std::hash<const Exp*>{}(p.first);
+      return h ^ (std::hash<const Exp*>{}(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+  };
+  std::unordered_set<std::pair<const Exp*, const Exp*>, PairHash> equalPairs_;
+};
+
+// The number of scalars a value holds when written out in full, counted
+// once per distinct node (the counts of composite nodes are kept in the
+// state) and saturated just above the limit.
+constexpr std::uint64_t kValueSizeLimit = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t valueSize(const Exp* v, CheckState& state) {
+  v = strip(v);
+  const ExpList* elements = nullptr;
+  if (const auto* a = v->as<ArrayExp>()) elements = &a->elements;
+  if (const auto* q = v->as<QueueExp>()) elements = &q->elements;
+  const auto* r = v->as<RecordExp>();
+  const auto* c = v->as<ConstrExp>();
+  if (!elements && !r && !c) return 1;
+  if (auto it = state.valueSizes.find(v); it != state.valueSizes.end()) return it->second;
+  std::uint64_t n = 0;
+  auto add = [&](const Exp* e) { n = std::min(n + valueSize(e, state), kValueSizeLimit + 1); };
+  if (elements)
+    for (const Exp* e : *elements) add(e);
+  if (r)
+    for (const FieldValue& f : r->fields) add(f.value);
+  if (c) {
+    n = 1;
+    add(c->arg);
+  }
+  state.valueSizes.emplace(v, n);
+  return n;
 }
 
 }  // namespace
 
-bool equalValues(const Exp* a, const Exp* b) {
-  a = strip(a);
-  b = strip(b);
-  if (const auto* x = a->as<IntExp>()) {
-    const auto* y = b->as<IntExp>();
-    return y && x->value == y->value;
-  }
-  if (const auto* x = a->as<BoolExp>()) {
-    const auto* y = b->as<BoolExp>();
-    return y && x->value == y->value;
-  }
-  if (const auto* x = a->as<IdentExp>()) {
-    const auto* y = b->as<IdentExp>();
-    return y && x->name == y->name;
-  }
-  if (const auto* x = a->as<ConstrExp>()) {
-    const auto* y = b->as<ConstrExp>();
-    return y && x->constructor == y->constructor && equalValues(x->arg, y->arg);
-  }
-  if (const auto* x = a->as<RecordExp>()) {
-    const auto* y = b->as<RecordExp>();
-    if (!y || x->fields.size() != y->fields.size()) return false;
-    for (std::size_t i = 0; i < x->fields.size(); ++i)
-      if (x->fields[i].name != y->fields[i].name ||
-          !equalValues(x->fields[i].value, y->fields[i].value))
-        return false;
-    return true;
-  }
-  if (const auto* x = a->as<ArrayExp>()) {
-    const auto* y = b->as<ArrayExp>();
-    return y && equalLists(x->elements, y->elements);
-  }
-  if (const auto* x = a->as<QueueExp>()) {
-    const auto* y = b->as<QueueExp>();
-    return y && equalLists(x->elements, y->elements);
-  }
-  return false;
-}
+bool equalValues(const Exp* a, const Exp* b) { return ValueComparer().equal(a, b); }
 
 Exp* evalConstExp(Exp* e, CheckState& state, Location location) {
-  return Evaluator(state, location).eval(e);
+  Exp* v = Evaluator(state, location).eval(e);
+  if (valueSize(v, state) > kValueSizeLimit)
+    reportError(state, err::constTooLarge(), "constant expression", location);
+  return v;
 }
 
 }  // namespace velc

@@ -12,11 +12,12 @@ namespace velc {
 
 // Names are looked up in the global scope only. Raises Undef for an
 // expression without compile-time value; range errors, overflow, division by
-// zero and queue under- or overflow are reported (context "constant
-// expression") and abandon with TypeAbandon.
+// zero, queue under- or overflow and a value of more than 2^32 - 1 scalars
+// are reported (context "constant expression") and abandon with TypeAbandon.
 Exp* evalConstExp(Exp* e, CheckState& state, Location location);
 
-// Structural equality of two values; the type slots take no part.
+// Structural equality of two values; the type slots take no part. Shared
+// nodes are compared once.
 bool equalValues(const Exp* a, const Exp* b);
 
 }  // namespace velc

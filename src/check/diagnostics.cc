@@ -98,6 +98,7 @@ constexpr MessageEntry kMessages[] = {
     {ErrorKind::ConstOutOfRange, "numeric out of range when computing constant"},
     {ErrorKind::ConstQueueUnderflow, "queue underflow when computing constant"},
     {ErrorKind::ConstQueueOverflow, "queue overflow when computing constant"},
+    {ErrorKind::ConstTooLarge, "value too large when computing constant"},
 };
 static_assert(std::size(kMessages) == kErrorKindCount);
 

@@ -177,5 +177,49 @@ TEST(ConstEval, LongChains) {
   EXPECT_EQ(c->value->as<IntExp>()->value, 100000);
 }
 
+// Constants share the values they name: "c" of LEVELS levels holds 8^LEVELS
+// copies of c0, "d" is built apart with the same shape, and "e" differs in
+// its deepest scalar. Comparisons cost one visit per distinct pair of nodes,
+// so even 2^30 scalars compare at once.
+std::string sharedChains(int levels, const std::string& comparisons) {
+  std::string source = "const c0 : nat is 1\nconst d0 : nat is 1\nconst e0 : nat is 2\n";
+  for (int i = 1; i <= levels; ++i) {
+    const std::string n = std::to_string(i), p = std::to_string(i - 1);
+    source += "type t" + n + " is array 8 of " + (i == 1 ? "nat" : "t" + p) + "\n";
+    for (const char* c : {"c", "d", "e"}) {
+      source += std::string("const ") + c + n + " : t" + n + " is [";
+      for (int k = 0; k < 8; ++k) source += std::string(k ? ", " : "") + c + p;
+      source += "]\n";
+    }
+  }
+  return source + comparisons + "process P is states s from s loop\nP";
+}
+
+TEST(ConstEval, SharedValuesCompareOncePerNode) {
+  CheckRun run;
+  ASSERT_TRUE(run.check(sharedChains(10,
+                                     "const same : bool is c10 = c10\n"
+                                     "const equal : bool is c10 = d10\n"
+                                     "const differ : bool is c10 <> e10\n"
+                                     "const deep : bool is c10[7][7][7][7][7][7][7][7][7] = d9[0][0][0][0][0][0][0][0]\n")))
+      << run.errors();
+  for (const char* name : {"same", "equal", "differ", "deep"}) {
+    const auto* v = run.value<ConstBinding>(name);
+    ASSERT_NE(v, nullptr) << name;
+    EXPECT_TRUE(v->value->as<BoolExp>()->value) << name;
+  }
+}
+
+// A value of more than 2^32 - 1 scalars stops with a check error; what
+// names it is then unbound.
+TEST(ConstEval, ValueBeyond32BitSizesIsRefused) {
+  CheckRun run;
+  EXPECT_FALSE(run.check(sharedChains(11, "const z : bool is c11 = c11\n")));
+  EXPECT_EQ(run.value<ConstBinding>("c11"), nullptr);
+  ASSERT_NE(run.value<ConstBinding>("c10"), nullptr);
+  EXPECT_EQ(run.errors().substr(0, run.errors().find('\n') + 1),
+            "Error: constant expression line 45: value too large when computing constant\n");
+}
+
 }  // namespace
 }  // namespace velc

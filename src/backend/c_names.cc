@@ -7,8 +7,8 @@ namespace velc {
 
 namespace {
 
-// C keywords (C17, C23 and GNU) that Velmor lacks: the ones it has can
-// never be Velmor names.
+// C keywords (C17, C23 and GNU); the few that Velmor shares can never be
+// Velmor names, the rest must not reach the C text.
 constexpr std::string_view kKeywords[] = {
     "alignas", "alignof",  "asm",      "auto",     "break",         "char",
     "constexpr", "continue", "default", "double",  "enum",          "float",

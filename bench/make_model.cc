@@ -1,6 +1,8 @@
-// make_model LINES: writes a Velmor model of at least LINES lines on
+// make_model [--c] LINES: writes a Velmor model of at least LINES lines on
 // standard output, a block of every declaration kind repeated with fresh
-// names, that the checks accept; for benchmarking the front end.
+// names, that the checks accept; for benchmarking the front end. With --c
+// it writes a C file of the same line count and a like mix of types,
+// functions and state machines, the yardstick of a C compiler's front end.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -51,26 +53,71 @@ C@
 property live@ is ltl (C@/1/state s0 until C@/1/state s1) and deadlockfree
 )";
 
+// The C block: as many lines as the Velmor one.
+const char* const kCBlock = R"(/* block @: types, constants, a function */
+struct rec@ { unsigned a, b; _Bool c; };
+enum col@_tag { red@, green@, blue@ }; struct col@ { enum col@_tag tag; unsigned blue; };
+typedef unsigned char small@;
+static const unsigned k@ = 3 + 4 * (5 - 2) % 7;
+static int f@(int x, int y, _Bool b) {
+  int r = 0;
+  {
+    if (b) r = x + y; else if (x > y) r = x - y; else r = 0;
+    while (r > 10) { r = r / 2; }
+    switch (x) { case 0: r = 1; break; default: break; }
+    return r;
+  }
+}
+// a process with guarded transitions
+struct P@_state { int *v; unsigned n, c, q[4], qlen; _Bool a[3]; int s; };
+static void P@_init(struct P@_state *st, int *v, unsigned n) {
+  st->v = v; st->n = n; st->c = 0; st->qlen = 0;
+  st->a[0] = 1; st->a[1] = 0;
+  st->a[2] = 1;
+  st->c = n; st->s = 0;
+  switch (st->s) {
+  case 0:
+    if (st->n) { st->s = 1; break; }
+    if (st->c < 10) { st->c = st->n; st->s = 2; break; }
+    break;
+  case 1:
+    if (st->c == 0) { st->s = 0; } else { st->c = st->c - 1; st->s = 2; }
+    break;
+  case 2:
+    st->q[st->qlen++ % 4] = st->c; st->a[1] = !st->a[0]; *st->v = *st->v + 1;
+    if (st->c > 2) { st->s = 0; }
+  }
+}
+struct C@_state { int v, w; struct P@_state p1, p2; };
+static void C@_init(struct C@_state *c) {
+  c->v = 0; c->w = 0;
+  P@_init(&c->p1, &c->v, 3); P@_init(&c->p2, &c->w, 4);
+}
+static int live@(const struct C@_state *c) { return c->p1.s == 0 || c->p1.s == 1; }
+static int main@(void) { struct C@_state c; C@_init(&c); return live@(&c); }
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_model LINES\n";
+  const bool c = argc == 3 && std::string(argv[1]) == "--c";
+  if (argc != 2 && !c) {
+    std::cerr << "usage: make_model [--c] LINES\n";
     return 2;
   }
-  const long lines = std::atol(argv[1]);
-  std::string block = kBlock;
+  const long lines = std::atol(argv[argc - 1]);
+  const std::string block = c ? kCBlock : kBlock;
   long blockLines = 0;
-  for (char c : block) blockLines += c == '\n';
+  for (char ch : block) blockLines += ch == '\n';
   long written = 0;
   for (long n = 0; written < lines; ++n) {
     std::string text;
     const std::string number = std::to_string(n);
-    for (char c : block) {
-      if (c == '@') {
+    for (char ch : block) {
+      if (ch == '@') {
         text += number;
       } else {
-        text += c;
+        text += ch;
       }
     }
     std::cout << text;

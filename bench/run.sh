@@ -1,18 +1,72 @@
 #!/usr/bin/env bash
 # Builds velc in Release, generates a large model (100,000 lines by default)
-# and reports the time and peak memory of parsing ("velc -p"), checking
-# ("velc -c") and printing it back ("velc -f").
-#   bench/run.sh [LINES]
+# and a C file of the same line count, and reports the time and peak memory
+# of parsing ("velc -p"), checking ("velc -c") and printing it back
+# ("velc -f"), then "velc -c" against "gcc -fsyntax-only" side by side: the
+# median of RUNS alternating runs of each, their ratio and velc's peak
+# memory per source byte.
+#   bench/run.sh [LINES [RUNS]]
+#   bench/run.sh --scaling    the same at 100,000 and 1,000,000 lines, and
+#                             how time and memory grow between them
 set -euo pipefail
 cd "$(dirname "$0")/.."
-lines=${1:-100000}
 dir=build-bench
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELC_TESTS=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target velc velmor_bench_model >/dev/null
-model="$dir/bench/model.vlm"
-"$dir/bench/velmor_bench_model" "$lines" >"$model"
-echo "model: $(wc -l <"$model") lines, $(wc -c <"$model") bytes"
-for mode in -p -c -f; do
-  /usr/bin/time -f "velc $mode: %e s elapsed, %M KiB peak resident" \
-    "$dir/src/velc" "$mode" "$model" >/dev/null
-done
+velc="$dir/src/velc"
+
+# "SECONDS KIB" of one run of the command, its output dropped.
+measure() {
+  /usr/bin/time -f "%e %M" -o "$dir/bench/time.txt" "$@" >/dev/null 2>&1 || true
+  cat "$dir/bench/time.txt"
+}
+
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+# Runs the whole comparison on a model of $1 lines with $2 runs of each;
+# leaves "SECONDS KIB" of velc -c in $dir/bench/front_end.txt.
+front_end() {
+  local lines=$1 runs=$2
+  local model="$dir/bench/model.vlm" cfile="$dir/bench/model.c"
+  "$dir/bench/velmor_bench_model" "$lines" >"$model"
+  "$dir/bench/velmor_bench_model" --c "$lines" >"$cfile"
+  local bytes
+  bytes=$(wc -c <"$model")
+  echo "model: $(wc -l <"$model") lines, $bytes bytes; C file: $(wc -l <"$cfile") lines, $(wc -c <"$cfile") bytes"
+  for mode in -p -c -f; do
+    read -r s k < <(measure "$velc" "$mode" "$model")
+    echo "velc $mode: $s s elapsed, $k KiB peak resident"
+  done
+  : >"$dir/bench/velc.txt"
+  : >"$dir/bench/gcc.txt"
+  for ((i = 0; i < runs; i++)); do
+    measure "$velc" -c "$model" >>"$dir/bench/velc.txt"
+    measure gcc -fsyntax-only "$cfile" >>"$dir/bench/gcc.txt"
+  done
+  local vs vk gs gk
+  vs=$(cut -d' ' -f1 "$dir/bench/velc.txt" | median)
+  vk=$(cut -d' ' -f2 "$dir/bench/velc.txt" | median)
+  gs=$(cut -d' ' -f1 "$dir/bench/gcc.txt" | median)
+  gk=$(cut -d' ' -f2 "$dir/bench/gcc.txt" | median)
+  echo "velc -c:            $vs s, $vk KiB peak (median of $runs)"
+  echo "gcc -fsyntax-only:  $gs s, $gk KiB peak (median of $runs)"
+  awk -v vs="$vs" -v gs="$gs" -v vk="$vk" -v b="$bytes" 'BEGIN {
+    printf "velc -c / gcc -fsyntax-only wall time: %.2f (goal at most 0.50)\n", (gs > 0 ? vs / gs : 0)
+    printf "velc -c peak memory: %.1f bytes per source byte (goal at most 30)\n", vk * 1024 / b
+  }'
+  echo "$vs $vk" >"$dir/bench/front_end.txt"
+}
+
+if [[ "${1:-}" == "--scaling" ]]; then
+  front_end 100000 3
+  read -r s1 k1 <"$dir/bench/front_end.txt"
+  echo
+  front_end 1000000 3
+  read -r s2 k2 <"$dir/bench/front_end.txt"
+  awk -v s1="$s1" -v s2="$s2" -v k1="$k1" -v k2="$k2" 'BEGIN {
+    printf "1,000,000 lines against 100,000: %.1f times the time, %.1f times the memory (goal at most 11)\n",
+           s2 / s1, k2 / k1
+  }'
+else
+  front_end "${1:-100000}" "${2:-5}"
+fi

@@ -1,4 +1,4 @@
-// velc-explore [--cc COMPILER] [--share] [--max-states N] DIR [EXTRA.c ...]
+// velc-explore [--cc COMPILER] [--share] [--list] [--max-states N] DIR [EXTRA.c ...]
 //
 // A test program: compiles the C file of the tts directory DIR against
 // the test toolbox into a shared object, loads it next to DIR's net file
@@ -53,6 +53,7 @@ using VoidFn = void (*)();
 struct Settings {
   std::string compiler = "cc";
   bool share = false;
+  bool list = false;  // prints every state as it is found
   std::size_t maxStates = 2000000;
   fs::path dir;
   std::vector<std::string> extra;
@@ -83,13 +84,15 @@ Settings readArguments(int argc, char** argv) {
       s.compiler = argv[++i];
     } else if (a == "--share") {
       s.share = true;
+    } else if (a == "--list") {
+      s.list = true;
     } else if (a == "--max-states" && i + 1 < argc) {
       s.maxStates = std::stoul(argv[++i]);
     } else {
       failure("unknown option " + a);
     }
   }
-  if (i >= argc) failure("usage: velc-explore [--cc COMPILER] [--share] [--max-states N] DIR [EXTRA.c ...]");
+  if (i >= argc) failure("usage: velc-explore [--cc COMPILER] [--share] [--list] [--max-states N] DIR [EXTRA.c ...]");
   s.dir = argv[i++];
   for (; i < argc; ++i) s.extra.push_back(argv[i]);
   return s;
@@ -199,8 +202,8 @@ std::string baseName(const fs::path& dir) {
 
 class Explorer {
  public:
-  Explorer(const Net& net, const Model& model, const Functions& fns, std::size_t maxStates)
-      : net_(net), model_(model), fns_(fns), maxStates_(maxStates) {}
+  Explorer(const Net& net, const Model& model, const Functions& fns, const Settings& settings)
+      : net_(net), model_(model), fns_(fns), maxStates_(settings.maxStates), list_(settings.list) {}
 
   void explore() {
     Key k0 = model_.initial();
@@ -276,6 +279,7 @@ class Explorer {
     states_.push_back(State{marking, k});
     queue_.push_back(states_.size() - 1);
     visit(k);
+    if (list_) std::cout << describe(states_.size() - 1) << "\n";
   }
 
   // Every state is printed both ways and observed, so that the printers
@@ -297,6 +301,9 @@ class Explorer {
   std::string describe(std::size_t index) const {
     std::vector<char> buffer(1 << 16);
     std::string text = "state " + std::to_string(index);
+    for (std::size_t p = 0; p < net_.places.size(); ++p)
+      if (states_[index].marking[p] != 0)
+        text += " " + net_.places[p] + (states_[index].marking[p] > 1 ? "*" + std::to_string(states_[index].marking[p]) : "");
     if (model_.sprintState(static_cast<int>(buffer.size()), buffer.data(), states_[index].key) >= 0)
       text += " " + std::string(buffer.data());
     return text;
@@ -312,6 +319,7 @@ class Explorer {
   const Model& model_;
   const Functions& fns_;
   std::size_t maxStates_;
+  bool list_;
   std::vector<State> states_;
   std::unordered_map<std::string, std::size_t> ids_;
   std::deque<std::size_t> queue_;
@@ -364,7 +372,7 @@ int explore(const Settings& settings) {
     fns.act.push_back(model.optional<ActFn>("act_" + std::to_string(i)));
   }
 
-  Explorer explorer(net, model, fns, settings.maxStates);
+  Explorer explorer(net, model, fns, settings);
   explorer.explore();
   std::cout << "states " << explorer.states() << "\ntransitions " << explorer.firings() << "\ndeadlocks "
             << explorer.deadlocks() << "\n";

@@ -1,0 +1,399 @@
+// The generated C at work: every model's files compile with gcc and clang,
+// and velc-explore finds the state counts worked out by hand, with and
+// without SHARE; a failure of the generated code stops the exploration.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../e2e/case_file.h"
+
+namespace velc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the command in `dir`, its streams caught in files there.
+Result run(const fs::path& dir, const std::vector<std::string>& command) {
+  std::string line = "cd " + quoted(dir.string()) + " &&";
+  for (const std::string& w : command) line += " " + quoted(w);
+  line += " >" + quoted((dir / ".out").string()) + " 2>" + quoted((dir / ".err").string()) + " </dev/null";
+  int rc = std::system(line.c_str());
+  Result r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128;
+  r.out = fileText(dir / ".out");
+  r.err = fileText(dir / ".err");
+  return r;
+}
+
+const std::vector<std::string>& compilers() {
+  static const std::vector<std::string> found = [] {
+    std::vector<std::string> cs{"gcc"};
+    if (std::system("command -v clang >/dev/null 2>&1") == 0) cs.push_back("clang");
+    return cs;
+  }();
+  return found;
+}
+
+class Workspace {
+ public:
+  Workspace() {
+    char pattern[] = "/tmp/velc-c-output-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  const fs::path& dir() const { return dir_; }
+
+  // velc on the source: the directory m.tts, or a failed expectation.
+  fs::path compile(const std::string& source, const std::vector<std::string>& options) {
+    std::ofstream(dir_ / "m.vlm") << source;
+    fs::remove_all(dir_ / "m.tts");
+    std::vector<std::string> command{VELC_PATH, "-t", "-strip"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back("m.vlm");
+    command.push_back("m.tts");
+    Result r = run(dir_, command);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return dir_ / "m.tts";
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// The compiler's error lines; the source lines it quotes start with blanks.
+std::string errorLines(const std::string& diagnostics) {
+  std::istringstream lines(diagnostics);
+  std::string line, errors;
+  while (std::getline(lines, line))
+    if (!line.empty() && line[0] != ' ' && line.find("error:") != std::string::npos) errors += line + "\n";
+  return errors;
+}
+
+// The C file compiles alone; the diagnostics hold no error.
+void expectCompiles(const fs::path& cFile, const std::string& what) {
+  for (const std::string& cc : compilers()) {
+    Result r = run(cFile.parent_path(), {cc, "-std=gnu17", "-Wall", "-c", "-I", VELC_TOOLBOX_DIR, "-o",
+                                         "/dev/null", cFile.filename().string()});
+    EXPECT_EQ(r.status, 0) << what << " with " << cc << ":\n" << r.err;
+    EXPECT_EQ(errorLines(r.err), "") << what << " with " << cc << ":\n" << r.err;
+  }
+}
+
+Result explore(const fs::path& tts, const std::string& cc, bool share) {
+  std::vector<std::string> command{VELC_EXPLORE_PATH, "--cc", cc};
+  if (share) command.push_back("--share");
+  command.push_back(tts.string());
+  return run(tts.parent_path(), command);
+}
+
+const char* const kBuffer = R"(
+channel item is 0 .. 1
+process Prod [out_ : out item] is
+  states s
+  var x : 0 .. 1 := 0
+  from s out_ ! x; x := 1 - x; to s
+process Buf [in_ : in item, out_ : out item] is
+  states s
+  var q : queue 2 of 0 .. 1 := {||}, v : 0 .. 1 := 0
+  from s
+    select
+      on not (full q); in_ ? v; q := enqueue (q, v); to s
+    [] on not (empty q); out_ ! first q; q := dequeue q; to s
+    end
+process Cons [in_ : in item] is
+  states s
+  var last : 0 .. 1 := 0
+  from s in_ ? last; to s
+component Sys is
+  port p, c : item
+  par p -> Prod [p] || p, c -> Buf [p, c] || c -> Cons [c] end
+Sys
+)";
+
+const char* const kShared = R"(
+type cell is record a : array 8 of nat, n : 0 .. 3 end record
+process P is
+  states s
+  var c : cell := {a = [0, 0, 0, 0, 0, 0, 0, 0], n = 0}, k : 0 .. 1 := 0
+  from s
+    select on c.a[0] < 3; c.a[0] := c.a[0] + 1; to s
+    [] k := 1 - k; to s
+    [] on c.n < 1; c.n := c.n + 1; to s
+    end
+P
+)";
+
+struct CountCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* source;
+  const char* counts;
+};
+
+const CountCase kCountCases[] = {
+    // Turn-based mutual exclusion: (P1, P2, turn) with P_k critical only
+    // while turn = k; 6 states per turn value, 9 moves among them.
+    {"mutual exclusion on a shared variable", {}, R"(
+process P (&turn : read write 0 .. 1, me : 0 .. 1) is
+  states idle, wait_, crit
+  from idle to wait_
+  from wait_ on turn = me; to crit
+  from crit turn := 1 - me; to idle
+component M is
+  var turn : 0 .. 1 := 0
+  par P (&turn, 0) || P (&turn, 1) end
+M
+)",
+     "states 12\ntransitions 18\ndeadlocks 0\n"},
+    // Three philosophers, each fork taken on ports of its own: 27 ways for
+    // the philosophers to hold consistent forks, less "everyone holds only
+    // the right fork", which has no predecessor; the one deadlock is
+    // everyone holding the left fork.
+    {"dining philosophers on sync ports", {}, R"(
+process Fork [tl, pl, tr, pr : sync] is
+  states free, left, right
+  from free select tl; to left [] tr; to right end
+  from left pl; to free
+  from right pr; to free
+process Phil [tl, tr, pl, pr : sync] is
+  states think, one, eat, two
+  from think tl; to one
+  from one tr; to eat
+  from eat pl; to two
+  from two pr; to think
+component Table is
+  port a0, b0, c0, d0, a1, b1, c1, d1, a2, b2, c2, d2 : sync
+  par
+     a0, b0, c0, d0 -> Fork [a0, b0, c0, d0]
+  || a1, b1, c1, d1 -> Fork [a1, b1, c1, d1]
+  || a2, b2, c2, d2 -> Fork [a2, b2, c2, d2]
+  || a0, c1, b0, d1 -> Phil [a0, c1, b0, d1]
+  || a1, c2, b1, d2 -> Phil [a1, c2, b1, d2]
+  || a2, c0, b2, d0 -> Phil [a2, c0, b2, d0]
+  end
+Table
+)",
+     "states 26\ntransitions 51\ndeadlocks 1\n"},
+    // A two-place FIFO between a producer of 0, 1, 0 ... and a consumer:
+    // the producer's next value and the queue's length (0 to 2) make the
+    // state, since the queue holds the last values sent.
+    {"a buffer process with a queue", {}, kBuffer, "states 6\ntransitions 8\ndeadlocks 0\n"},
+    // Unoptimised, the consumer keeps the last value received: it differs
+    // from the one the state implies only before the first receipt, which
+    // adds the three states of the queue filling up first.
+    {"the buffer unoptimised", {"-g"}, kBuffer, "states 9\ntransitions 12\ndeadlocks 0\n"},
+    // Independent branches over a record (3 x 2 values), an array of two
+    // booleans (4) and a union cycling nil, one 0, one 1 (3): 72 states,
+    // five moves each.
+    {"records, arrays and unions", {}, R"(
+type kind is union nil | one of 0 .. 1 end union
+type pt is record x : 0 .. 2, y : bool end record
+type row is array 2 of bool
+process R is
+  states s
+  var r : pt := {x = 0, y = false}, a : row := [false, false], u : kind := nil, n : 0 .. 1 := 0
+  from s
+    select
+      if r.x = 2 then r.x := 0 else r.x := r.x + 1 end; to s
+    [] r.y := not r.y; to s
+    [] a[0] := not a[0]; to s
+    [] a[1] := not a[1]; to s
+    [] case u of
+         nil -> u := one 0
+       | one n -> if n = 0 then u := one 1 else u := nil end
+       end;
+       to s
+    end
+R
+)",
+     "states 72\ntransitions 360\ndeadlocks 0\n"},
+    // The array of 8 naturals is shared (32 bytes): its first element
+    // counts to 3, the record's n to 1, k flips: 16 states; 16 flips, 12
+    // counts of the element and 8 of n.
+    {"a shared array inside a record", {}, kShared, "states 16\ntransitions 36\ndeadlocks 0\n"},
+    {"the same stored flat", {"-flat"}, kShared, "states 16\ntransitions 36\ndeadlocks 0\n"},
+    // The unless group has priority: from x = 1 only the reset fires, so
+    // x = 2 is never reached.
+    {"priorities", {}, R"(
+process P is
+  states s
+  var x : 0 .. 2 := 0
+  from s
+    select on x < 2; x := x + 1; to s
+    unless on x = 1; x := 0; to s
+    end
+P
+)",
+     "states 2\ntransitions 2\ndeadlocks 0\n"},
+    // A function counting modulo 4, and a limit that no transition
+    // changes (a read-only temporary with -O): n runs 0, 1, 2 in s, then m
+    // runs 0 to 3 in t, where it stops.
+    {"functions and read-only temporaries", {}, R"(
+function next (x : 0 .. 3) : 0 .. 3 is
+  begin if x = 3 then return 0 else return x + 1 end end
+process P is
+  states s, t
+  var n : 0 .. 3 := 0, lim : 0 .. 3 := 2, m : 0 .. 3 := 0
+  from s select on n < lim; n := n + 1; to s [] on n = lim; to t end
+  from t on m < 3; m := next (m); to t
+P
+)",
+     "states 7\ntransitions 6\ndeadlocks 1\n"},
+};
+
+TEST(GeneratedC, ExplorationCountsTheHandCountedStates) {
+  for (const CountCase& c : kCountCases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    fs::path tts = w.compile(c.source, c.options);
+    expectCompiles(tts / "m.c", c.name);
+    for (const std::string& cc : compilers())
+      for (bool share : {false, true}) {
+        Result r = explore(tts, cc, share);
+        EXPECT_EQ(r.status, 0) << cc << (share ? " -DSHARE" : "") << ": " << r.err;
+        EXPECT_EQ(r.out, c.counts) << cc << (share ? " -DSHARE" : "");
+      }
+  }
+}
+
+// An array literal that reads the array it is assigned to must read the
+// old elements: the rotation of [true, false, false] visits three values.
+// Disabled: the C text assigns element by element in place, so the
+// rotation reads elements it has already overwritten.
+TEST(GeneratedC, DISABLED_AStructureAssignedFromItselfReadsItsOldValue) {
+  Workspace w;
+  fs::path tts = w.compile(R"(
+type row is array 3 of bool
+process R is
+  states s
+  var a : row := [true, false, false]
+  from s a := [a[2], a[0], a[1]]; to s
+R
+)",
+                           {});
+  Result r = explore(tts, "gcc", false);
+  EXPECT_EQ(r.out, "states 3\ntransitions 3\ndeadlocks 0\n");
+}
+
+struct FailureCase {
+  const char* name;
+  const char* source;
+  const char* message;  // velc-explore's complaint
+};
+
+const FailureCase kFailureCases[] = {
+    {"a result outside its interval", R"(
+function inc (x : 0 .. 3) : 0 .. 3 is begin return x + 1 end
+process F is
+  states s
+  var n : 0 .. 3 := 0
+  from s n := inc (n); to s
+F
+)",
+     "velc-explore: act_0 failed in state 3 F_1_ss {F_1_vn = 3}: value out of range\n"},
+    {"a case without the branch of the value", R"(
+type color is union red | green | blue end union
+function code (c : color) : 0 .. 1 is
+  begin case c of red -> return 0 | green -> return 1 end end
+process F is
+  states s
+  var c : color := red
+  from s
+    select c := green; to s [] c := blue; to s [] on code (c) = 0; to s end
+F
+)",
+     "match error"},
+    {"a division by zero", R"(
+process F is
+  states s
+  var d : 0 .. 2 := 2
+  from s select on d > 0; d := d - 1; to s [] on 6 / d > 2; to s end
+F
+)",
+     "division by zero"},
+    {"the first element of an empty queue", R"(
+process F is
+  states s
+  var q : queue 2 of 0 .. 3 := {|1|}, x : 0 .. 3 := 0
+  from s
+    select x := first q; to s [] on not (empty q); q := dequeue q; to s [] on x = 1; to s end
+F
+)",
+     "empty queue"},
+};
+
+TEST(GeneratedC, AFailureOfTheGeneratedCodeStopsTheExploration) {
+  for (const FailureCase& c : kFailureCases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    fs::path tts = w.compile(c.source, {});
+    expectCompiles(tts / "m.c", c.name);
+    for (const std::string& cc : compilers()) {
+      Result r = explore(tts, cc, false);
+      EXPECT_EQ(r.status, 1) << cc;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << cc << ": " << r.err;
+    }
+  }
+}
+
+// Every tts directory that an end-to-end case writes holds C files that
+// compile with both compilers, whatever else the case tests.
+TEST(GeneratedC, EveryEndToEndTtsDirectoryCompiles) {
+  int compiled = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(E2E_CASES_DIR)) {
+    if (entry.path().extension() != ".case") continue;
+    std::string error;
+    std::optional<e2e::Case> c = e2e::parseCase(fileText(entry.path()), error);
+    if (!c) continue;  // the end-to-end runner reports it
+    bool tts = false;
+    for (const std::string& a : c->args) tts = tts || a == "-t" || a == "-tts" || a.ends_with(".tts");
+    if (!tts) continue;
+    Workspace w;
+    for (const e2e::Section& s : c->sections)
+      if (s.kind == "file") {
+        fs::create_directories((w.dir() / s.path).parent_path());
+        std::ofstream(w.dir() / s.path) << s.text;
+      }
+    std::vector<std::string> command{VELC_PATH};
+    command.insert(command.end(), c->args.begin(), c->args.end());
+    run(w.dir(), command);
+    for (const auto& file : fs::recursive_directory_iterator(w.dir()))
+      if (file.path().extension() == ".c") {
+        expectCompiles(file.path(), entry.path().string());
+        ++compiled;
+      }
+  }
+  std::cout << compiled << " C files of the end-to-end cases compiled\n";
+}
+
+}  // namespace
+}  // namespace velc

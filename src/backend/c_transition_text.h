@@ -6,6 +6,7 @@
 //
 // Entry points (i is the transition's index in the model's list):
 //   ModelTemporaries(model.tmps)        the model's temporaries, made once
+//       (it keeps a reference to the list)
 //   printPreFunction(ctx, i, t, tmps)   writes pre_<i> when the action starts,
 //       through blocks and first parts of sequences, with a guard; the
 //       blocks passed declare their temporaries (added to ctx.localNames)
@@ -15,7 +16,7 @@
 //       state: the whole action after its guards, on "new." paths, with the
 //       temporaries of every block it enters declared (and added to
 //       ctx.localNames) around it.
-//   printTagsLine(tagsOut, t)  the part name, " ->" and " " before each tag,
+//   printTagsLine(tagsOut, t, phase)  the part name, " ->" and " " before each tag,
 //       then "\n", when t carries tags besides its section key
 //   printTransitionFunctions(ctx, model, tagsOut)  every pre_, then for each
 //       transition its "-tags" line (tagsOut null without "-tags") and act_

@@ -44,7 +44,8 @@ ConvertedProgram toTTS(const DeclList& checked, PipelineContext& ctx, Compilatio
                                     CreationStamp{date, versionNumber}, phase);
       });
     }
-    DeclList expanded = expandObservers(checked, phase);
+    ObserverCounter observers;  // the run's observer counter: compiling runs the step once
+    DeclList expanded = expandObservers(checked, phase, observers, options, *ctx.arena);
     if (options.json) {
       cx.locations = &cells.json.transitionLocations;
       cx.ranges = &cells.json.transitionRanges;

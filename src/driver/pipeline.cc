@@ -21,7 +21,8 @@ void progress(const PipelineContext& ctx, std::string_view line) {
 void printSource(const DeclList& parsed, const DeclList& checked, PipelineContext& ctx) {
   const Options& options = *ctx.options;
   if (options.expand) {
-    printDeclarations(expandObservers(checked, ctx.phase), ctx.phase, options);
+    ObserverCounter observers;  // the run's observer counter: "-e" runs the step once
+    printDeclarations(expandObservers(checked, ctx.phase, observers, options, *ctx.arena), ctx.phase, options);
     return;
   }
   printDeclarations(options.flat ? checked : parsed, ctx.phase, options);

@@ -44,8 +44,7 @@ ConvertedProgram toTTS(const DeclList& checked, PipelineContext& ctx, Compilatio
                                     CreationStamp{date, versionNumber}, phase);
       });
     }
-    ObserverCounter observers;  // the run's observer counter: compiling runs the step once
-    DeclList expanded = expandObservers(checked, phase, observers, options, *ctx.arena);
+    DeclList expanded = expandObservers(checked, phase, cells.observers, options, *ctx.arena);
     if (options.json) {
       cx.locations = &cells.json.transitionLocations;
       cx.ranges = &cells.json.transitionRanges;

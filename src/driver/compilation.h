@@ -6,6 +6,7 @@
 
 #include "compile/c_naming_cells.h"
 #include "compile/json_data_step.h"
+#include "compile/observers.h"
 #include "compile/norm/time_scale.h"
 #include "compile/translation_lists.h"
 #include "compile/unfold_cells.h"
@@ -20,6 +21,7 @@ namespace velc {
 // and handed to the phases that fill or read them.
 struct CompilationCells {
   TimeDigits digits;
+  ObserverCounter observers;
   JsonStepCells json;
   std::optional<JsonDescription> description;
   UnfoldCells unfold;

@@ -18,11 +18,12 @@ void progress(const PipelineContext& ctx, std::string_view line) {
 
 // "-e" prints the observers of timed properties in place of the property
 // declarations; "-F" and "-Fd" print the declarations as checked.
-void printSource(const DeclList& parsed, const DeclList& checked, PipelineContext& ctx) {
+void printSource(const DeclList& parsed, const DeclList& checked, PipelineContext& ctx,
+                 CompilationCells& compilation) {
   const Options& options = *ctx.options;
   if (options.expand) {
-    ObserverCounter observers;  // the run's observer counter: "-e" runs the step once
-    printDeclarations(expandObservers(checked, ctx.phase, observers, options, *ctx.arena), ctx.phase, options);
+    printDeclarations(expandObservers(checked, ctx.phase, compilation.observers, options, *ctx.arena), ctx.phase,
+                      options);
     return;
   }
   printDeclarations(options.flat ? checked : parsed, ctx.phase, options);
@@ -52,7 +53,7 @@ int runPipeline(const DeclList& decls, PipelineContext& ctx) {
       return 0;
     case OutputMode::SourceOutput:
       ctx.step = "print";
-      printSource(decls, checked, ctx);
+      printSource(decls, checked, ctx, compilation);
       return 0;
     case OutputMode::AbstractTts:
     case OutputMode::TtsDirectory:

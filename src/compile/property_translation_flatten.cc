@@ -177,6 +177,13 @@ NormObsRef renameProbe(const NormObservable& observable, const ProbeRenaming& cx
   return ObservableRenamer(cx).rename(observable);
 }
 
+norm::ProcessDef flattenPortObservables(norm::ProcessDef process, const ProbeRenaming& cx) {
+  ObservableRenamer renamer(cx);
+  for (LocalPortEntry& port : process.portDecls)
+    if (port.observable != nullptr) port.observable = renamer.rename(*port.observable);
+  return process;
+}
+
 NormPropRef flattenProperty(NormPropRef formula, const ProbeRenaming& cx) {
   ObservableRenamer renamer(cx);
   return rebuildProperty(

@@ -26,8 +26,11 @@
 //     the formula with every observable through renameProbe; time bounds,
 //     property references and deadlockfree unchanged.
 //
-// renameProbe also serves the observables that port declarations carry,
-// once the instance tree is complete.
+//   flattenPortObservables(process, cx)
+//     the composed process with the observables of its port declarations
+//     (ports bound to probes, which replacePorts turns into guards) through
+//     renameProbe; a probe may name another section's instances, so this
+//     runs once every section is composed.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,5 +79,6 @@ struct ResolvedInstance {
 ResolvedInstance resolveInstance(const AccessPath& path, const ProbeRenaming& cx);
 NormObsRef renameProbe(const NormObservable& observable, const ProbeRenaming& cx);
 NormPropRef flattenProperty(NormPropRef formula, const ProbeRenaming& cx);
+norm::ProcessDef flattenPortObservables(norm::ProcessDef process, const ProbeRenaming& cx);
 
 }  // namespace velc

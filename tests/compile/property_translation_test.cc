@@ -84,6 +84,49 @@ property r1 is present (R/state t and R/value (y > 0))
   EXPECT_EQ(r.formulas(), "\n\n# user formulas\nop r1 = present (R_1_st /\\ (R_1_vy gt 0));\n\n");
 }
 
+// The shape of an observer: a second section whose component shares a
+// variable with its process by reference, and whose local port is bound to
+// a probe of the first section (made here as the observer generator makes
+// it, since source text cannot bind a port to a probe).
+TEST(FlattenProperty, SectionsFindTheirOwnRootsAndPortsTheirProbes) {
+  PropertyRun r;
+  ASSERT_TRUE(r.compose(R"(
+process P [a : sync] is states s, t from s a; to t from t to s
+component Sys is port a : sync par P [a] end
+Sys
+process W [e : sync] (&found : read write bool) is
+  states idle, seen, stop
+  from idle e; to seen
+  from seen found := true; to stop
+component Watch is
+  var found : bool := false
+  port e : sync in [0, 0]
+  par W [e] (&found) end
+Watch > Sys
+property v is ltl ((<> Watch/1/value found) => [] not Watch/1/state stop)
+)")) << r.errors();
+  ASSERT_TRUE(r.flatten()) << r.errors();
+  EXPECT_EQ(printed(r), "\nproperty v is <> [value Watch_1_vfound] => [] not [state W_1_sstop]\n");
+
+  ProbeRenaming names(r.program.entries, r.cells.unfold.instanceTree, r.program.allDeclarations, r.arena, r.phase);
+  const auto* watch = r.program.entries[1].declaration->as<norm::ProcessDef>();
+  ASSERT_NE(watch, nullptr);
+  ASSERT_EQ(watch->portDecls.size(), 1u);
+  auto obs = [&](auto node) { return r.arena.make<NormObservable>(NormObservable{std::move(node)}); };
+  norm::ProcessDef bound = *watch;
+  bound.portDecls.front().observable = obs(norm::ObsAnd{obs(norm::ObsState{AccessPath{{1}, "Sys"}, "s"}),
+                                                        obs(norm::ObsNot{obs(norm::ObsState{AccessPath{{1}, "Sys"}, "t"})})});
+  norm::ProcessDef flat = flattenPortObservables(bound, names);
+  ASSERT_EQ(flat.portDecls.size(), 1u);
+  std::ostringstream o;
+  printNormFormula(NormPrintContext{&o, 0, 0, r.phase}, *flat.portDecls.front().observable);
+  EXPECT_EQ(flat.portDecls.front().name + ": " + o.str(), "Watch_1_pe: state P_1_ss and not (state P_1_st)");
+
+  ASSERT_TRUE(r.translate()) << r.errors();
+  EXPECT_EQ(r.keys, (std::vector<std::string>{"Sys", "Watch"}));
+  EXPECT_EQ(r.cells.translation.observedVariables, std::vector<std::string>{"Watch_1_vfound"});
+}
+
 TEST(FlattenProperty, PathsOutsideTheInstanceTreeAreInternalFailures) {
   for (AccessPath path : {AccessPath{{}, "Nowhere"}, AccessPath{{4}, "Main"}, AccessPath{{0}, "Main"},
                           AccessPath{{1, 1}, "Main"}}) {

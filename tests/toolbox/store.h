@@ -139,7 +139,7 @@ static inline void vrt_grow_slots(storage_t *st) {
   st->slot_count = n;
 }
 
-__attribute__((unused)) static key store_data(storage_t *st, void *object) {
+__attribute__((unused, noinline)) static key store_data(storage_t *st, void *object) {
   size_t len, j;
   memset(st->buffer, 0, st->buffer_size);
   st->pack_with_size(object, st->buffer);
@@ -173,7 +173,7 @@ __attribute__((unused)) static key store_data(storage_t *st, void *object) {
 }
 
 /* The unpacked object, valid until the next lookup in this storage. */
-__attribute__((unused)) static void *lookup_data(storage_t *st, key k) {
+__attribute__((unused, noinline)) static void *lookup_data(storage_t *st, key k) {
   if (k < 1 || (size_t)k > st->count) {
     fprintf(stderr, "store.h: no object has key %ld\n", (long)k);
     exit(2);

@@ -210,27 +210,24 @@ static const struct pmap vlmPmap __attribute__((unused)) = {
 static const struct pmap jsonPmap __attribute__((unused)) = {
     {"{", "}", ", ", ": "}, {"[", "]", ", "}, {"[", "]", ", "}, {"{", "}", ": "}, 1};
 
-#define VRT_PUT(text, len)                                                     \
-  do {                                                                         \
-    const char *vrt_t_ = (text);                                               \
-    int vrt_l_ = (int)(len);                                                   \
-    if (avail >= vrt_l_) {                                                     \
-      memcpy(buff, vrt_t_, (size_t)vrt_l_);                                    \
-      buff += vrt_l_;                                                          \
-      *buff = 0;                                                               \
-    }                                                                          \
-    avail -= vrt_l_;                                                           \
-  } while (0)
+/* Out of line, so that a printer of many fields stays small. */
+__attribute__((noinline, unused)) static void vrt_put(char **buff, int *avail, const char *text, int len) {
+  if (*avail >= len) {
+    memcpy(*buff, text, (size_t)len);
+    *buff += len;
+    **buff = 0;
+  }
+  *avail -= len;
+}
 
-#define PUTS(s) VRT_PUT(s, strlen(s))
+__attribute__((noinline, unused)) static void vrt_put_name(char **buff, int *avail, int len, int quoted, const char *name) {
+  if (quoted) vrt_put(buff, avail, "\"", 1);
+  vrt_put(buff, avail, name, len);
+  if (quoted) vrt_put(buff, avail, "\"", 1);
+}
 
-#define PUTN(len, quoted, name)                                                \
-  do {                                                                         \
-    if (quoted) VRT_PUT("\"", 1);                                              \
-    VRT_PUT(name, len);                                                        \
-    if (quoted) VRT_PUT("\"", 1);                                              \
-  } while (0)
-
+#define PUTS(s) vrt_put(&buff, &avail, (s), (int)strlen(s))
+#define PUTN(len, quoted, name) vrt_put_name(&buff, &avail, (len), (quoted), (name))
 #define PUTV(fmt, val)                                                         \
   do {                                                                         \
     snprintf(tmpbuff, sizeof tmpbuff, fmt, val);                               \

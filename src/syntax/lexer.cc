@@ -85,45 +85,47 @@ bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isWordChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
-constexpr std::size_t kChunkSize = 64 * 1024;
+// Reads the rest of the input in steps that double, so that reading costs
+// linear time whatever the stream reports of its size.
+std::string readAll(std::istream& in) {
+  std::string text;
+  std::size_t step = 64 * 1024;
+  for (;;) {
+    const std::size_t old = text.size();
+    text.resize(old + step);
+    in.read(text.data() + old, static_cast<std::streamsize>(step));
+    const std::streamsize n = in.gcount();
+    text.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (static_cast<std::size_t>(n > 0 ? n : 0) < step) break;
+    step *= 2;
+  }
+  return text;
+}
 
 }  // namespace
 
 Lexer::Lexer(std::istream& in, const Options& options, PhaseContext phase)
-    : in_(in), options_(options), phase_(phase) {}
+    : options_(options), phase_(phase), buffer_(readAll(in)) {}
 
-// Appends the next chunk. The consumed prefix is dropped only when it is at
-// least as long as what remains, so a long token costs linear time overall.
-void Lexer::refill() {
-  if (pos_ > 0 && pos_ >= buffer_.size() - pos_) {
-    buffer_.erase(0, pos_);
-    pos_ = 0;
-  }
-  const std::size_t old = buffer_.size();
-  buffer_.resize(old + kChunkSize);
-  in_.read(buffer_.data() + old, static_cast<std::streamsize>(kChunkSize));
-  const std::streamsize n = in_.gcount();
-  buffer_.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
-  if (n <= 0) endOfInput_ = true;
+Token Lexer::eof() const {
+  Token t;
+  t.terminal = kEof;
+  t.column = column_;
+  t.line = line_;
+  return t;
 }
 
-Token Lexer::eof() const { return Token{kEof, TokenInfo{column_, line_, NoValue{}}}; }
-
-// Makes the token of the next `length` bytes and consumes them.
+// Makes the token of the next `length` bytes and consumes them; the text of
+// identifiers and strings is a view into the input.
 Token Lexer::token(std::int32_t terminal, std::size_t length) {
-  TokenInfo info{column_, line_, NoValue{}};
-  switch (valueKind(terminal)) {
-    case ValueKind::Position: info.value = PosValue{Location{column_, line_}}; break;
-    case ValueKind::PositionColumn1: info.value = PosValue{Location{1, line_}}; break;
-    case ValueKind::Line: info.value = LineValue{line_}; break;
-    case ValueKind::Ident:
-      info.value = IdentValue{buffer_.substr(pos_, length), Location{column_, line_}};
-      break;
-    case ValueKind::String: info.value = StringValue{buffer_.substr(pos_, length)}; break;
-    default: break;
-  }
+  Token t;
+  t.terminal = terminal;
+  t.column = column_;
+  t.line = line_;
+  t.length = static_cast<std::uint32_t>(length);
+  t.text = buffer_.data() + pos_;
   skip(length);
-  return Token{terminal, std::move(info)};
+  return t;
 }
 
 Token Lexer::next() {
@@ -216,7 +218,7 @@ Token Lexer::number() {
       value = std::strtod(std::string(first, n).c_str(), nullptr);
     }
     Token t = token(kDec, n);
-    t.info.value = DecValue{value};
+    t.decimal = value;
     return t;
   }
   std::int64_t value = 0;
@@ -230,27 +232,22 @@ Token Lexer::number() {
     }
   }
   Token t = token(kNat, n);
-  t.info.value = NatValue{static_cast<std::int32_t>(value)};
+  t.natural = static_cast<std::int32_t>(value);
   return t;
 }
 
 // A string literal, or the bad character of a quote that no other quote
 // follows (the text after it is then scanned again).
 Token Lexer::stringOrBadQuote() {
-  std::size_t searched = 1;  // from pos_
-  for (;;) {
-    const char* from = buffer_.data() + pos_ + searched;
-    const std::size_t left = buffer_.size() - pos_ - searched;
-    if (const void* q = std::memchr(from, '"', left)) {
-      std::size_t length = static_cast<const char*>(q) - (buffer_.data() + pos_) + 1;
-      return token(kString, length);
-    }
-    searched += left;
-    if (endOfInput_) break;
-    refill();
+  const char* from = buffer_.data() + pos_ + 1;
+  if (const void* q = std::memchr(from, '"', buffer_.size() - pos_ - 1)) {
+    std::size_t length = static_cast<const char*>(q) - (buffer_.data() + pos_) + 1;
+    return token(kString, length);
   }
   badCharacter();
-  return Token{kEof, {}};  // not a token: scanning goes on
+  Token none;
+  none.terminal = kEof;  // not a token: scanning goes on
+  return none;
 }
 
 bool Lexer::sourceSymbol(int c, std::int32_t& t, std::size_t& n) {
@@ -376,18 +373,15 @@ void Lexer::blockComment() {
 
 // The rest of a line comment, up to and with its line end.
 void Lexer::lineComment() {
-  for (;;) {
-    const char* from = buffer_.data() + pos_;
-    const std::size_t left = buffer_.size() - pos_;
-    if (const void* nl = std::memchr(from, '\n', left)) {
-      skip(static_cast<const char*>(nl) - from);
-      newline();
-      mode_ = mode_ == LexMode::LineComment ? LexMode::Source : LexMode::Property;
-      return;
-    }
-    skip(left);
-    if (peek(0) < 0) return;
+  const char* from = buffer_.data() + pos_;
+  const std::size_t left = buffer_.size() - pos_;
+  if (const void* nl = std::memchr(from, '\n', left)) {
+    skip(static_cast<const char*>(nl) - from);
+    newline();
+    mode_ = mode_ == LexMode::LineComment ? LexMode::Source : LexMode::Property;
+    return;
   }
+  skip(left);
 }
 
 void Lexer::badCharacter() {

@@ -23,9 +23,10 @@ enum class LexMode : std::uint8_t {
 
 class Lexer {
  public:
-  // Reads `in` in chunks as tokens are asked for. The properties option is
-  // read each time "property" is scanned in Source mode; messages go to the
-  // error stream current when they are written.
+  // Reads all of `in` at once (the driver hands over text already in
+  // memory); tokens point into that text, so it lives as long as the lexer.
+  // The properties option is read each time "property" is scanned in Source
+  // mode; messages go to the error stream current when they are written.
   Lexer(std::istream& in, const Options& options, PhaseContext phase);
 
   // The next token; at the end of the input EOF, and EOF on every later call.
@@ -35,11 +36,9 @@ class Lexer {
 
  private:
   // The byte k places after the next unconsumed one, or -1 past the end.
-  int peek(std::size_t k) {
-    while (pos_ + k >= buffer_.size() && !endOfInput_) refill();
+  int peek(std::size_t k) const {
     return pos_ + k < buffer_.size() ? static_cast<unsigned char>(buffer_[pos_ + k]) : -1;
   }
-  void refill();
   void skip(std::size_t n) {
     pos_ += n;
     column_ += static_cast<std::int32_t>(n);
@@ -61,12 +60,10 @@ class Lexer {
   void lineComment();
   void badCharacter();
 
-  std::istream& in_;
   const Options& options_;
   PhaseContext phase_;
-  std::string buffer_;   // read and not yet consumed from pos_ on
+  std::string buffer_;   // the whole input
   std::size_t pos_ = 0;  // the next unconsumed byte
-  bool endOfInput_ = false;
   LexMode mode_ = LexMode::Source;
   std::int32_t depth_ = 0;  // open block comments
   std::int32_t line_ = 0;

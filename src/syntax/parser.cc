@@ -140,6 +140,27 @@ std::string chooseRepair(const std::vector<std::int32_t>& states, TokenStream& t
 
 }  // namespace
 
+namespace {
+
+// Whether each nonterminal is a declaration phrase: the first symbol of the
+// declList rules 4 to 12.
+struct DeclarationPhrases {
+  bool is[tables::kNonterminalCount] = {};
+  DeclarationPhrases() {
+    for (int rule = 4; rule <= 12; ++rule) {
+      const std::int16_t first = tables::kRuleRhs[tables::kRuleRhsStart[rule]];
+      is[first - tables::kTerminalCount] = true;
+    }
+  }
+};
+const DeclarationPhrases kDeclarationPhrases;
+
+}  // namespace
+
+Parser::Parser(TokenStream& tokens, ReducerContext& ctx, ActionPool& pool,
+               DeclarationBuilder* builder)
+    : tokens_(tokens), ctx_(ctx), pool_(pool), builder_(builder) {}
+
 const DeferredAction& Parser::parse() {
   for (;;) {
     const std::int32_t t = tokens_.peek(tokens_.position()).terminal;
@@ -156,8 +177,8 @@ const DeferredAction& Parser::parse() {
 }
 
 void Parser::shift(std::int32_t state) {
-  Token t = tokens_.take();
-  values_.push_back(StackValue{t.terminal, std::move(t.info), nullptr});
+  values_.push_back(tokens_.take());
+  starts_.push_back(pool_.mark());
   states_.push_back(state);
   popped_.clear();
   poppedCounts_.clear();
@@ -167,10 +188,23 @@ void Parser::reduce(std::int32_t rule) {
   const std::size_t n = static_cast<std::size_t>(tables::kRuleLength[rule]);
   popped_.insert(popped_.end(), states_.end() - static_cast<std::ptrdiff_t>(n), states_.end());
   poppedCounts_.push_back(static_cast<std::int32_t>(n));
+  const ActionPool::Mark start = n ? starts_[starts_.size() - n] : pool_.mark();
   const DeferredAction* action = reduceRule(rule, values_, ctx_, pool_);
+  const std::int16_t lhs = tables::kRuleLhs[rule];
+  if (builder_ && kDeclarationPhrases.is[lhs]) {
+    // The phrase's actions are the last ones made, from `start` on.
+    const Decl* decl = builder_->build(*action);
+    pool_.release(start);
+    StackValue built;
+    built.terminal = kBuiltDeclaration;
+    built.decl = decl;
+    action = pool_.make(rule, &built, 1);
+  }
+  starts_.resize(starts_.size() - n);
+  starts_.push_back(start);
   states_.resize(states_.size() - n);
-  states_.push_back(tables::kGoto[states_.back()][tables::kRuleLhs[rule]]);
-  values_.push_back(StackValue{-1, TokenInfo{1, 1, NoValue{}}, action});
+  states_.push_back(tables::kGoto[states_.back()][lhs]);
+  values_.push_back(phraseValue(action));
 }
 
 // Restores the state stack to what it was after the last shift.
@@ -187,7 +221,7 @@ void Parser::undoReductions() {
 void Parser::syntaxError() {
   undoReductions();
   const std::string text = chooseRepair(states_, tokens_);
-  const TokenInfo& at = tokens_.peek(tokens_.position()).info;
+  const Token& at = tokens_.peek(tokens_.position());
   // The report drops the repair text's first 13 characters ("syntax error:").
   ctx_.phase.err() << "Error: syntax error at line " << at.line + 1 << "." << at.column + 1 << ":"
                    << text.substr(13) << "\n";

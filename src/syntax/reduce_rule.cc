@@ -21,26 +21,12 @@ constexpr std::array<DeferredAction, sizeof...(Rule)> makeShared(std::index_sequ
 constinit const std::array<DeferredAction, tables::kRuleCount> kShared =
     makeShared(std::make_index_sequence<tables::kRuleCount>{});
 
-bool carriesItsValue(const StackValue& v) {
-  const TokenValue& value = v.token.value;
-  switch (valueKind(v.terminal)) {
-    case ValueKind::None: return std::holds_alternative<NoValue>(value);
-    case ValueKind::Position:
-    case ValueKind::PositionColumn1: return std::holds_alternative<PosValue>(value);
-    case ValueKind::Line: return std::holds_alternative<LineValue>(value);
-    case ValueKind::Ident: return std::holds_alternative<IdentValue>(value);
-    case ValueKind::Natural: return std::holds_alternative<NatValue>(value);
-    case ValueKind::Decimal: return std::holds_alternative<DecValue>(value);
-    case ValueKind::String: return std::holds_alternative<StringValue>(value);
-  }
-  return false;
-}
-
+// A declaration built from its phrase keeps the phrase's rule, so it
+// matches where the phrase would.
 bool matches(const StackValue& v, std::int16_t symbol) {
-  if (symbol < tables::kTerminalCount) {
-    return v.action == nullptr && v.terminal == symbol && carriesItsValue(v);
-  }
-  return v.action != nullptr && tables::kRuleLhs[v.action->rule] == symbol - tables::kTerminalCount;
+  if (symbol < tables::kTerminalCount) return v.terminal == symbol;
+  if (v.terminal != kPhraseSymbol) return false;
+  return tables::kRuleLhs[v.action->rule] == symbol - tables::kTerminalCount;
 }
 
 }  // namespace
@@ -52,13 +38,9 @@ const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& val
   if (values.size() < n) reportUnexpectedCase("reduceRule", ctx.phase);
   const std::size_t base = values.size() - n;
   const std::int16_t* rhs = tables::kRuleRhs + tables::kRuleRhsStart[rule];
-  DeferredAction* action = pool.make();
-  action->rule = rule;
-  action->rhs.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i)
     if (!matches(values[base + i], rhs[i])) reportUnexpectedCase("reduceRule", ctx.phase);
-    action->rhs.push_back(std::move(values[base + i]));
-  }
+  const DeferredAction* action = pool.make(rule, values.data() + base, n);
   values.resize(base);
   return action;
 }

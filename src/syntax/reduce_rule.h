@@ -11,8 +11,7 @@
 
 namespace velc {
 
-// One value-stack entry: a shifted token, or a nonterminal's action (whose
-// token fields hold the positions 1 and 1, never read).
+// One value-stack entry: a shifted token, or a nonterminal's action.
 using StackValue = RhsSymbol;
 
 // Pops the right-hand side of `rule` off `values` and gives its action,
@@ -21,5 +20,13 @@ using StackValue = RhsSymbol;
 // reported as an unexpected case of reduceRule and stop the run.
 const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& values,
                                  ReducerContext& ctx, ActionPool& pool);
+
+// The value-stack entry of a phrase.
+inline StackValue phraseValue(const DeferredAction* action) {
+  StackValue v;
+  v.terminal = kPhraseSymbol;
+  v.action = action;
+  return v;
+}
 
 }  // namespace velc

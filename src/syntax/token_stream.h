@@ -4,7 +4,7 @@
 // takes it, so look-ahead and error repair re-read tokens without lexing
 // again. Tokens are numbered from 0 in input order.
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include "syntax/lexer.h"
 
@@ -16,16 +16,24 @@ class TokenStream {
 
   // Token i, which must not have been taken yet.
   const Token& peek(std::size_t i) {
-    while (first_ + kept_.size() <= i) kept_.push_back(lexer_.next());
-    return kept_[i - first_];
+    while (first_ + (kept_.size() - head_) <= i) kept_.push_back(lexer_.next());
+    return kept_[head_ + (i - first_)];
   }
 
   // Hands over the first token not yet taken.
   Token take() {
     peek(first_);
-    Token t = std::move(kept_.front());
-    kept_.pop_front();
+    Token t = kept_[head_++];
     ++first_;
+    // The taken prefix goes once it is as long as what is kept, so the
+    // buffer stays as small as the longest look-ahead.
+    if (head_ == kept_.size()) {
+      kept_.clear();
+      head_ = 0;
+    } else if (head_ >= kept_.size() - head_) {
+      kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
     return t;
   }
 
@@ -34,7 +42,8 @@ class TokenStream {
 
  private:
   Lexer& lexer_;
-  std::deque<Token> kept_;  // tokens first_, first_ + 1, ...
+  std::vector<Token> kept_;  // tokens first_, first_ + 1, ... from kept_[head_] on
+  std::size_t head_ = 0;
   std::size_t first_ = 0;
 };
 

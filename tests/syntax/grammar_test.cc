@@ -20,8 +20,8 @@ constexpr int kFunStatementNt = 60;
 const DeferredAction* find(const DeferredAction& a, int nt) {
   if (lhsOf(a) == nt) return &a;
   for (const RhsSymbol& s : a.rhs) {
-    if (s.action) {
-      if (const DeferredAction* f = find(*s.action, nt)) return f;
+    if (s.phrase()) {
+      if (const DeferredAction* f = find(*s.phrase(), nt)) return f;
     }
   }
   return nullptr;

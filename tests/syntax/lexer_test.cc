@@ -145,21 +145,21 @@ TEST(Lexer, TokenValues) {
   SyntaxRun run;
   auto tokens = run.lex("007 0.1 2147483647 x");
   ASSERT_EQ(tokens.size(), 5u);
-  EXPECT_EQ(std::get<NatValue>(tokens[0].info.value).value, 7);
-  EXPECT_EQ(std::get<DecValue>(tokens[1].info.value).value, 0.1);
-  EXPECT_EQ(std::get<NatValue>(tokens[2].info.value).value, 2147483647);
-  EXPECT_EQ(std::get<IdentValue>(tokens[3].info.value).text, "x");
-  EXPECT_TRUE(std::holds_alternative<NoValue>(tokens[4].info.value));
+  EXPECT_EQ(tokens[0].natural, 7);
+  EXPECT_EQ(tokens[1].decimal, 0.1);
+  EXPECT_EQ(tokens[2].natural, 2147483647);
+  EXPECT_EQ(tokens[3].textView(), "x");
+  EXPECT_EQ(tokens[4].terminal, kEof);
 
   auto s = run.lex("property \"a b\" assert");
-  EXPECT_EQ(std::get<StringValue>(s[1].info.value).text, "\"a b\"");
-  EXPECT_EQ(std::get<PosValue>(s[2].info.value).location, (Location{15, 0}));
-  EXPECT_EQ(std::get<LineValue>(run.lex("\n\nassert")[0].info.value).line, 2);
+  EXPECT_EQ(s[1].textView(), "\"a b\"");
+  EXPECT_EQ(s[2].position(), (Location{15, 0}));
+  EXPECT_EQ(run.lex("\n\nassert")[0].line, 2);
 
   // Decimals beyond the range of a double round to infinity or to zero.
   auto huge = run.lex(std::string(400, '9') + ".5 0." + std::string(400, '0') + "1");
-  EXPECT_EQ(std::get<DecValue>(huge[0].info.value).value, HUGE_VAL);
-  EXPECT_EQ(std::get<DecValue>(huge[1].info.value).value, 0.0);
+  EXPECT_EQ(huge[0].decimal, HUGE_VAL);
+  EXPECT_EQ(huge[1].decimal, 0.0);
 }
 
 TEST(Lexer, NaturalAboveInt32StopsTheRun) {
@@ -173,32 +173,32 @@ TEST(Lexer, NaturalAboveInt32StopsTheRun) {
 TEST(Lexer, Positions) {
   SyntaxRun run;
   auto t = run.lex("\t a");
-  EXPECT_EQ(t[0].info.column, 2);
-  EXPECT_EQ(std::get<IdentValue>(t[0].info.value).location, (Location{2, 0}));
+  EXPECT_EQ(t[0].column, 2);
+  EXPECT_EQ((Location{t[0].column, t[0].line}), (Location{2, 0}));
 
   // IF carries its line with column 1; THEN its own column.
   t = run.lex("  if x then");
-  EXPECT_EQ(t[0].info.column, 2);
-  EXPECT_EQ(std::get<PosValue>(t[0].info.value).location, (Location{1, 0}));
-  EXPECT_EQ(std::get<PosValue>(t[2].info.value).location, (Location{7, 0}));
+  EXPECT_EQ(t[0].column, 2);
+  EXPECT_EQ(t[0].position(), (Location{1, 0}));
+  EXPECT_EQ(t[2].position(), (Location{7, 0}));
   for (const char* w : {"if", "case", "while", "foreach", "par", "return"}) {
     auto k = run.lex(std::string("\n    ") + w);
-    EXPECT_EQ(std::get<PosValue>(k[0].info.value).location, (Location{1, 1})) << w;
+    EXPECT_EQ(k[0].position(), (Location{1, 1})) << w;
   }
 
   t = run.lex("extern f");
-  EXPECT_EQ(t[1].info.column, t[0].info.column + 7);
+  EXPECT_EQ(t[1].column, t[0].column + 7);
 
   // A string spanning lines only adds to the column.
   t = run.lex("property\n \"a\nbc\" x");
-  EXPECT_EQ(t[1].info.line, 1);
-  EXPECT_EQ(t[2].info.line, 1);
-  EXPECT_EQ(t[2].info.column, 1 + 6 + 1);
+  EXPECT_EQ(t[1].line, 1);
+  EXPECT_EQ(t[2].line, 1);
+  EXPECT_EQ(t[2].column, 1 + 6 + 1);
 
   // CR LF: the carriage return is the last column of its line.
   t = run.lex("a\r\nb\r");
-  EXPECT_EQ(t[1].info.line, 1);
-  EXPECT_EQ(t[2].info.column, 2);
+  EXPECT_EQ(t[1].line, 1);
+  EXPECT_EQ(t[2].column, 2);
 }
 
 TEST(Lexer, EndOfInputPositionAndRepeat) {
@@ -213,7 +213,7 @@ TEST(Lexer, EndOfInputPositionAndRepeat) {
   for (const Case& c : cases) {
     SyntaxRun run;
     auto t = run.lex(c.text);
-    EXPECT_EQ((Location{t.back().info.column, t.back().info.line}), c.eof) << c.text;
+    EXPECT_EQ((Location{t.back().column, t.back().line}), c.eof) << c.text;
     EXPECT_EQ(run.errors(), "");
   }
   SyntaxRun run;
@@ -236,8 +236,8 @@ TEST(Lexer, Comments) {
   EXPECT_EQ(run.terminals("/* never closed\n x"), Terminals{});
   // Line ends inside comments count.
   auto t = run.lex("/* a\n\n */ x // y\n z");
-  EXPECT_EQ((Location{t[0].info.column, t[0].info.line}), (Location{4, 2}));
-  EXPECT_EQ((Location{t[1].info.column, t[1].info.line}), (Location{1, 3}));
+  EXPECT_EQ((Location{t[0].column, t[0].line}), (Location{4, 2}));
+  EXPECT_EQ((Location{t[1].column, t[1].line}), (Location{1, 3}));
   // A comment opened in Property mode returns to Property mode.
   EXPECT_EQ(run.terminals("property /* c */ if // c\n if"), (Terminals{kProperty, kIdent, kIdent}));
   EXPECT_EQ(run.errors(), "");
@@ -254,8 +254,8 @@ TEST(Lexer, ModeSwitches) {
   EXPECT_EQ(run.terminals("property property assert"), (Terminals{kProperty, kProperty, kAssert}));
   EXPECT_EQ(run.terminals("properties"), Terminals{kIdent});
   auto t = run.lex("  property x");
-  EXPECT_EQ(t[0].info.column, 2);
-  EXPECT_EQ(t[1].info.column, 11);
+  EXPECT_EQ(t[0].column, 2);
+  EXPECT_EQ(t[1].column, 11);
 
   SyntaxRun off;
   off.options.properties = 0;
@@ -292,7 +292,7 @@ TEST(Lexer, UnclosedQuoteIsABadCharacter) {
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[1].terminal, kString);
   EXPECT_EQ(t[2].terminal, kIdent);
-  EXPECT_EQ(t[2].info.column, 14);
+  EXPECT_EQ(t[2].column, 14);
   EXPECT_EQ(run.errors(), "Error: lexical error at line 1.14: Ignoring bad character \"\n");
 }
 
@@ -303,20 +303,20 @@ TEST(Lexer, LongTokensAcrossChunks) {
   std::string name(n, 'a');
   auto t = run.lex("x " + name + " y");
   ASSERT_EQ(t.size(), 4u);
-  EXPECT_EQ(std::get<IdentValue>(t[1].info.value).text, name);
-  EXPECT_EQ(t[2].info.column, static_cast<std::int32_t>(n + 3));
+  EXPECT_EQ(t[1].textView(), name);
+  EXPECT_EQ(t[2].column, static_cast<std::int32_t>(n + 3));
 
   std::string text(n, 'q');
   for (std::size_t i = 0; i < n; i += 1000) text[i] = '\n';
   t = run.lex("property \"" + text + "\" z");
   ASSERT_EQ(t.size(), 4u);
-  EXPECT_EQ(std::get<StringValue>(t[1].info.value).text.size(), n + 2);
-  EXPECT_EQ(t[2].info.line, 0);
+  EXPECT_EQ(t[1].textView().size(), n + 2);
+  EXPECT_EQ(t[2].line, 0);
 
   t = run.lex("/*" + text + "*/ z // " + std::string(n, '*') + "\nw");
   ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(t[0].info.line, static_cast<std::int32_t>(n / 1000));
-  EXPECT_EQ(t[1].info.line, static_cast<std::int32_t>(n / 1000 + 1));
+  EXPECT_EQ(t[0].line, static_cast<std::int32_t>(n / 1000));
+  EXPECT_EQ(t[1].line, static_cast<std::int32_t>(n / 1000 + 1));
   EXPECT_EQ(run.errors(), "");
 }
 

@@ -3,6 +3,7 @@
 // renders recorded actions for comparison.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,9 +37,10 @@ struct SyntaxRun {
   SyntaxRun& operator=(const SyntaxRun&) = delete;
 
   // Every token of the text, EOF included; a stop of the lexer ends the list.
+  // The lexer stays, so that the tokens' texts do.
   std::vector<Token> lex(const std::string& text) {
     std::istringstream in(text);
-    Lexer lexer(in, options, ctx.phase);
+    Lexer& lexer = *lexers.emplace_back(std::make_unique<Lexer>(in, options, ctx.phase));
     std::vector<Token> tokens;
     try {
       do {
@@ -78,6 +80,7 @@ struct SyntaxRun {
   std::unique_ptr<std::istringstream> input;
   std::unique_ptr<Lexer> lexer;
   std::unique_ptr<TokenStream> tokens;
+  std::vector<std::unique_ptr<Lexer>> lexers;
 };
 
 inline int lhsOf(const DeferredAction& a) { return tables::kRuleLhs[a.rule]; }
@@ -87,9 +90,9 @@ inline int lhsOf(const DeferredAction& a) { return tables::kRuleLhs[a.rule]; }
 // through, so a - b - c renders as [[a SUB b] SUB c].
 inline std::string shape(const DeferredAction& a) {
   auto symbol = [](const RhsSymbol& s) -> std::string {
-    if (s.action) return shape(*s.action);
-    if (auto* id = std::get_if<IdentValue>(&s.token.value)) return id->text;
-    if (auto* n = std::get_if<NatValue>(&s.token.value)) return std::to_string(n->value);
+    if (s.phrase()) return shape(*s.phrase());
+    if (s.terminal == kIdent) return std::string(s.textView());
+    if (s.terminal == kNat) return std::to_string(s.natural);
     return terminalName(s.terminal);
   };
   if (a.rhs.size() == 1) return symbol(a.rhs[0]);

@@ -12,6 +12,7 @@
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_type.h"
 #include "syntax/tree/type_exp.h"
+#include "hand_actions.h"
 #include "tree_test_util.h"
 
 namespace velc {
@@ -105,18 +106,11 @@ class Actions {
  public:
   using A = const DeferredAction&;
 
-  A rule(int number, std::vector<RhsSymbol> rhs) {
-    pool_.push_back(DeferredAction{number, std::move(rhs)});
-    return pool_.back();
-  }
-  static RhsSymbol sub(A a) { return RhsSymbol{-1, {}, &a}; }
-  static RhsSymbol tok() { return RhsSymbol{0, {}, nullptr}; }
-  static RhsSymbol id(const std::string& text) {
-    return RhsSymbol{0, TokenInfo{0, 0, IdentValue{text, {}}}, nullptr};
-  }
-  static RhsSymbol nat(int value) {
-    return RhsSymbol{0, TokenInfo{0, 0, NatValue{value}}, nullptr};
-  }
+  A rule(int number, std::vector<RhsSymbol> rhs) { return pool_.rule(number, std::move(rhs)); }
+  static RhsSymbol sub(A a) { return HandActions::sub(a); }
+  static RhsSymbol tok() { return HandActions::keyword(); }
+  RhsSymbol id(const std::string& text) { return pool_.ident(text); }
+  static RhsSymbol nat(int value) { return HandActions::natural(value); }
 
   A natPrimary(int n) { return rule(267, {sub(rule(262, {nat(n)}))}); }
   A namePrimary(const std::string& s) { return rule(268, {id(s)}); }
@@ -145,7 +139,7 @@ class Actions {
   }
 
  private:
-  std::deque<DeferredAction> pool_;
+  HandActions pool_;
 };
 
 class HandMadeActions : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "syntax/tree/force_property.h"
 #include "syntax/tree/force_time_bound.h"
 #include "syntax/tree/property.h"
+#include "hand_actions.h"
 #include "tree_test_util.h"
 
 namespace velc {
@@ -498,21 +499,12 @@ TEST(TimeBoundValues, DecimalsAndNaturalsKeepTheirExactValues) {
 
 class Actions {
  public:
-  RhsSymbol keyword() { return RhsSymbol{0, TokenInfo{}, nullptr}; }
-  RhsSymbol name(const std::string& text) {
-    RhsSymbol s{0, TokenInfo{}, nullptr};
-    s.token.value = IdentValue{text, Location{}};
-    return s;
-  }
-  RhsSymbol natural(std::int32_t n) {
-    RhsSymbol s{0, TokenInfo{}, nullptr};
-    s.token.value = NatValue{n};
-    return s;
-  }
-  RhsSymbol sub(const DeferredAction* a) { return RhsSymbol{-1, TokenInfo{}, a}; }
+  RhsSymbol keyword() { return HandActions::keyword(); }
+  RhsSymbol name(const std::string& text) { return pool_.ident(text); }
+  RhsSymbol natural(std::int32_t n) { return HandActions::natural(n); }
+  RhsSymbol sub(const DeferredAction* a) { return HandActions::sub(*a); }
   const DeferredAction* rule(std::int32_t r, std::vector<RhsSymbol> rhs) {
-    pool_.push_back(DeferredAction{r, std::move(rhs)});
-    return &pool_.back();
+    return &pool_.rule(r, std::move(rhs));
   }
 
   // The probe atom c/state <s> (rule 111 over rule 119 and 268).
@@ -527,7 +519,7 @@ class Actions {
   }
 
  private:
-  std::deque<DeferredAction> pool_;
+  HandActions pool_;
 };
 
 constexpr int kDeep = 100000;

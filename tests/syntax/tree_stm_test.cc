@@ -13,6 +13,7 @@
 #include "syntax/tree/stm.h"
 #include "syntax/tree/transition.h"
 #include "tree_test_util.h"
+#include "hand_actions.h"
 
 namespace velc {
 namespace {
@@ -482,30 +483,24 @@ TEST_F(LocationStack, ShortStackReportsAndKeepsItsEntries) {
 
 class Actions : public LocationStack {
  protected:
-  std::deque<DeferredAction> store;
+  HandActions store;
 
   const DeferredAction* rule(int r, std::vector<RhsSymbol> rhs) {
-    store.push_back(DeferredAction{r, std::move(rhs)});
-    return &store.back();
+    return &store.rule(r, std::move(rhs));
   }
   static RhsSymbol kw(std::int32_t line, std::int32_t column) {
-    RhsSymbol s;
-    s.terminal = 0;
-    s.token = TokenInfo{column, line, PosValue{Location{column, line}}};
+    RhsSymbol s = HandActions::keyword();
+    s.column = column;
+    s.line = line;
     return s;
   }
-  static RhsSymbol name(const std::string& text, std::int32_t line = 0,
-                        std::int32_t column = 0) {
-    RhsSymbol s;
-    s.terminal = 86;
-    s.token = TokenInfo{column, line, IdentValue{text, Location{column, line}}};
+  RhsSymbol name(const std::string& text, std::int32_t line = 0, std::int32_t column = 0) {
+    RhsSymbol s = store.ident(text);
+    s.column = column;
+    s.line = line;
     return s;
   }
-  static RhsSymbol sub(const DeferredAction* a) {
-    RhsSymbol s;
-    s.action = a;
-    return s;
-  }
+  static RhsSymbol sub(const DeferredAction* a) { return HandActions::sub(*a); }
   const DeferredAction* null(std::int32_t line, std::int32_t column) {
     return rule(153, {kw(line, column)});
   }

@@ -20,6 +20,7 @@
 #include "syntax/tree/decl_rules.h"
 #include "syntax/tree/force_declarations.h"
 #include "syntax/tree/function_stm.h"
+#include "hand_actions.h"
 
 namespace velc {
 namespace {
@@ -33,29 +34,14 @@ class UnexpectedCase : public ::testing::Test {
   StreamCells streams{&err, &out};
   Arena arena;
   ReducerContext ctx{&options, PhaseContext{&streams}, &arena, {}};
-  std::deque<DeferredAction> store;
+  HandActions store;
 
   const DeferredAction* rule(int r, std::vector<RhsSymbol> rhs = {}) {
-    store.push_back(DeferredAction{r, std::move(rhs)});
-    return &store.back();
+    return &store.rule(r, std::move(rhs));
   }
-  static RhsSymbol kw() {
-    RhsSymbol s;
-    s.terminal = 0;
-    s.token = TokenInfo{0, 0, PosValue{Location{}}};
-    return s;
-  }
-  static RhsSymbol name(const std::string& text) {
-    RhsSymbol s;
-    s.terminal = 86;
-    s.token = TokenInfo{0, 0, IdentValue{text, Location{}}};
-    return s;
-  }
-  static RhsSymbol sub(const DeferredAction* a) {
-    RhsSymbol s;
-    s.action = a;
-    return s;
-  }
+  static RhsSymbol kw() { return HandActions::keyword(); }
+  RhsSymbol name(const std::string& text) { return store.ident(text); }
+  static RhsSymbol sub(const DeferredAction* a) { return HandActions::sub(*a); }
 
   // Runs the routine, which must stop the run with the given report only.
   void expectReport(const std::function<void()>& force, const std::string& routine) {

@@ -104,9 +104,9 @@ AccessPath forceAccessPath(const DeferredAction& a, ReducerContext& ctx) {
   path.root = a.ident(0).name;
   // NAT "/" numbers (rule 121) until the empty rule 120.
   const RhsSymbol* next = &a.rhs.at(2);
-  while (next->action && next->action->rule == 121) {
-    path.instances.push_back(next->action->natural(0));
-    next = &next->action->rhs.at(2);
+  while (next->phrase() && next->phrase()->rule == 121) {
+    path.instances.push_back(next->phrase()->natural(0));
+    next = &next->phrase()->rhs.at(2);
   }
   return path;
 }

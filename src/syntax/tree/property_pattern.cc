@@ -22,14 +22,15 @@ Parts forceParts(const DeferredAction& a, ReducerContext& ctx) {
   const DeferredAction* interval = nullptr;
   const DeferredAction* duration = nullptr;
   for (const RhsSymbol& sym : a.rhs) {
-    if (!sym.action) continue;  // a keyword
-    if (sym.action->rule == 353) {
-      interval = sym.action;
-    } else if (sym.action->rule == 354) {
-      duration = sym.action;
+    const DeferredAction* phrase = sym.phrase();
+    if (!phrase) continue;  // a keyword
+    if (phrase->rule == 353) {
+      interval = phrase;
+    } else if (phrase->rule == 354) {
+      duration = phrase;
     } else {
       if (parts.probes == 4) reportUnexpectedCase("forcePattern", ctx.phase);
-      parts.probe[parts.probes++] = forceProbeAtom(*sym.action, ctx);
+      parts.probe[parts.probes++] = forceProbeAtom(*phrase, ctx);
     }
   }
   if (interval) parts.interval = forceTimeInterval(*interval, ctx);

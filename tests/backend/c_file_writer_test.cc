@@ -81,5 +81,95 @@ TEST_F(CFileWriterTest, GuardsConstantsOrVariablesNeedTheFullFile) {
   EXPECT_TRUE(needsHeader(vars));
 }
 
+// The text of base.c from `from` up to the next blank line.
+std::string section(const std::string& text, const std::string& from) {
+  std::size_t a = text.find(from);
+  if (a == std::string::npos) return "";
+  std::size_t b = text.find("\n\n", a);
+  return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+TEST_F(CFileWriterTest, ConstantsWithoutStateVariablesGetAnEmptyStateRecord) {
+  norm::ProcessDef p = model({trans("t0", seq(on(gt(var("k"), num(0))), to("s")))});
+  p.consts = {VarEntry{num(2), normInt(), "k"}};
+  write(p);
+  std::string text = c.str();
+  EXPECT_EQ(section(text, "/* read-only temporary variables */"), "/* read-only temporary variables */\nint k;");
+  EXPECT_EQ(section(text, "struct value {"), "struct value {\n};");
+  EXPECT_EQ(section(text, "key initial() {"),
+            "key initial() {\n  struct value start;\n  /* read-only temporaries: */\n  k=2;\n"
+            "  /* state variables: */\n  /* storage initializations: */\n  open_storage();\n"
+            "  values_storage = init_storage(sizeof(struct value), compare_value, pack_with_size_value, "
+            "unpack_with_size_value, size_value);\n  return store(&start);\n  error: return 0;\n}");
+  // the constant is read bare in the guard
+  EXPECT_NE(text.find("\n  if (!((k > 0))) return 0;"), std::string::npos) << text;
+  EXPECT_EQ(h.str(), "\n/* velmor headers */\n#include \"velmor.h\"\n\n");
+}
+
+TEST_F(CFileWriterTest, TableNamesStopAtAColonAndCommentsShowThePort) {
+  norm::ProcessDef p = model({});
+  p.vars = {VarEntry{num(0), normInt(), "x"}};
+  Trans t = trans("t1:x", seq(assign(var("x"), num(1)), to("s")));
+  t.label.port = "p";
+  p.transitions = {t, trans("t2", seq(on(gt(var("x"), num(0))), to("s")))};
+  write(p);
+  std::string text = c.str();
+  EXPECT_EQ(section(text, "char *transtable["), "char *transtable[2] = {\"t1\",\"t2\"};");
+  EXPECT_EQ(section(text, "char **transitions"), "char **transitions (int *sz) {\n*sz =2;\nreturn transtable;\n}");
+  EXPECT_NE(text.find("key act_0 (key s) {\n  /* t1:x:p */"), std::string::npos) << text;
+  EXPECT_NE(text.find("bool pre_1 (key s) {\n  /* t2 */"), std::string::npos) << text;
+  EXPECT_EQ(text.find("pre_0"), std::string::npos);
+  EXPECT_EQ(text.find("act_1"), std::string::npos);
+}
+
+TEST_F(CFileWriterTest, ObserverNamesWithAPathAreBraced) {
+  norm::ProcessDef p = model({});
+  NormTypeRef pair = record({{"f", interval(0, 3)}, {"g", normBool()}});
+  p.vars = {VarEntry{num(0), normInt(), "x"},
+            VarEntry{e(norm::RecordLit{{{"f", num(1)}, {"g", normTrue()}}, pair}), pair, "r"}};
+  write(p);
+  std::string text = c.str();
+  EXPECT_EQ(section(text, "char *obsnames["), "char *obsnames[3] = {\"x\",\"{r.f}\",\"{r.g}\"};");
+  EXPECT_EQ(section(text, "int *obs_values"),
+            "int *obs_values (key s) {\nstruct value *v = lookup(s);\novalues[0]=(int)(v->x);\n"
+            "ovalues[1]=(int)(v->r.f);\novalues[2]=(int)(v->r.g);\nreturn ovalues;\n}");
+  EXPECT_TRUE(text.ends_with("return ovalues;\n}\n\n"));
+  EXPECT_NE(h.str().find("struct r0 {"), std::string::npos) << h.str();
+}
+
+TEST_F(CFileWriterTest, AnExternWhoseNameClashesInCIsRefused) {
+  norm::ProcessDef p = model({});
+  p.vars = {VarEntry{num(0), normInt(), "x"}};
+  NormDeclRef ext = arena.make<NormDecl>(NormDecl{norm::ExternDef{"lookup", {normInt()}, normInt()}});
+  EXPECT_THROW(write(p, {ext}), Bye);
+  EXPECT_EQ(err.str(), "cannot compile: lookup\n");
+  EXPECT_EQ(h.str(), "");
+}
+
+TEST_F(CFileWriterTest, ValueProbesAreInitialisedOnTheInitialStateWhenPropertiesAreOn) {
+  norm::ProcessDef p = model({});
+  p.vars = {VarEntry{num(0), normInt(), "x"}, VarEntry{normFalse(), normBool(), "seen"}};
+  ValueProbeEntry probe;
+  *probe.statement = assign(var("seen", normBool()), gt(var("x"), num(1)));
+  probes = {probe, ValueProbeEntry{}};
+  write(p);
+  EXPECT_NE(c.str().find("  start.seen=0;\n  /* initializing value probes */\n  start.seen=(start.x > 1); \n"
+                         "  /* storage initializations: */"),
+            std::string::npos)
+      << c.str();
+  options.properties = 0;
+  c.str("");
+  write(p);
+  EXPECT_EQ(c.str().find("value probes"), std::string::npos);
+}
+
+TEST_F(CFileWriterTest, AModelWithoutTransitionsHasAnEmptyTable) {
+  norm::ProcessDef p = model({});
+  p.vars = {VarEntry{num(0), normInt(), "x"}};
+  write(p);
+  EXPECT_EQ(section(c.str(), "char *transtable["), "char *transtable[0] = {};");
+  EXPECT_NE(c.str().find("*sz =0;"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velc

@@ -311,6 +311,17 @@ struct FailureCase {
 };
 
 const FailureCase kFailureCases[] = {
+    {"an assertion that fails", R"(
+process P is
+  states s
+  var x : 0 .. 3 := 0
+  from s
+    on assert (x < 2);
+    x := x + 1;
+    to s
+P
+)",
+     "velc-explore: pre_0 failed in state 2 P_1_ss {P_1_vx = 2}: assertion 5\n"},
     {"a result outside its interval", R"(
 function inc (x : 0 .. 3) : 0 .. 3 is begin return x + 1 end
 process F is

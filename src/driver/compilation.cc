@@ -14,6 +14,7 @@
 #include "driver/phase_guard.h"
 #include "driver/postcompose_step.h"
 #include "driver/priority_cycles.h"
+#include "driver/property_steps.h"
 #include "driver/tts_directory.h"
 #include "driver/version.h"
 #include "print/norm_printer.h"
@@ -26,10 +27,6 @@ void progress(const PipelineContext& ctx, std::string_view line) {
   if (ctx.options->verbose) ctx.phase.err() << line;
 }
 
-[[noreturn]] void notSupportedYet(const PhaseContext& phase, std::string_view feature) {
-  phase.err() << "feature not supported yet (" << feature << "), sorry\n";
-  phase.stop();
-}
 
 ConvertedProgram toTTS(const DeclList& checked, PipelineContext& ctx, CompilationCells& cells,
                        ConversionContext& cx) {
@@ -51,15 +48,6 @@ ConvertedProgram toTTS(const DeclList& checked, PipelineContext& ctx, Compilatio
     }
     return convertProgram(expanded, cx);
   });
-}
-
-// Property formulas are translated by a later step that is not built yet.
-void requireNoProperties(const ConvertedProgram& program, const PhaseContext& phase) {
-  for (const ComposeEntry& e : program.entries) {
-    if (e.sectionKey != kPropertiesKey) continue;
-    for (NormDeclRef d : e.declarations)
-      if (d->is<norm::PropertyDef>()) notSupportedYet(phase, "properties");
-  }
 }
 
 // The passes over the model: variable moving, interval relations and the
@@ -109,6 +97,7 @@ std::vector<ComposeEntry> latePasses(AssembledModel model, const ConvertedProgra
     e.declaration = guardPhase("normStructures", phase, [&] {
       return normStructures(arena, e.declaration, phase, naming, options.optimize != 0);
     });
+    normaliseValueProbes(ctx, cells);
   }
   return late;
 }
@@ -129,8 +118,10 @@ void compileProgram(const DeclList& checked, PipelineContext& ctx, CompilationCe
   const PhaseContext& phase = ctx.phase;
   ConversionContext cx(phase, *ctx.arena, *ctx.options, cells.digits);
   ConvertedProgram program = toTTS(checked, ctx, cells, cx);
-  requireNoProperties(program, phase);
-  guardPhase("compose", phase, [&] { composeSections(program, ctx, cells); });
+  guardPhase("compose", phase, [&] {
+    composeSections(program, ctx, cells);
+    flattenProperties(program, ctx, cells);
+  });
   AssembledModel model = guardPhase("postcompose", phase, [&] { return postcompose(program, ctx, cells, cx); });
   std::vector<ComposeEntry> late = latePasses(std::move(model), program, ctx, cells);
   if (ctx.options->mode == OutputMode::AbstractTts) {

@@ -1,10 +1,13 @@
 #include "driver/postcompose_step.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "compile/property_translation_flatten.h"
 #include "compile/replace_ports.h"
 #include "driver/instrumentation.h"
 #include "driver/phase_guard.h"
+#include "driver/property_steps.h"
 #include "driver/set_priorities.h"
 
 namespace velc {
@@ -13,16 +16,27 @@ namespace {
 
 // Priorities, then the probe ports turned into guards; the process keeps
 // only its probe ports and no consts.
+// The probe ports of a section process, their observables over the flat
+// names of the model.
+std::vector<LocalPortEntry> probePortsOf(const norm::ProcessDef& p, const ProbeRenaming& renaming) {
+  std::vector<LocalPortEntry> probePorts;
+  for (const LocalPortEntry& d : p.portDecls) {
+    if (!d.observable) continue;
+    probePorts.push_back(d);
+    probePorts.back().observable = renameProbe(*d.observable, renaming);
+  }
+  return probePorts;
+}
+
 norm::ProcessDef sectionProcess(const norm::ProcessDef& composed, const std::string& key,
-                                PipelineContext& ctx, CompilationCells& cells, const ControlStates& states) {
+                                PipelineContext& ctx, CompilationCells& cells, const ControlStates& states,
+                                const ProbeRenaming& renaming) {
   const PhaseContext& phase = ctx.phase;
   norm::ProcessDef p = applyPortIntervals(composed);
   p = guardPhase("setPriorities", phase, [&] {
-    return setPriorities(p, key, ctx.options->json != 0, cells.json.gTransitions, cells.json.gLowers, phase);
+    return setPriorities(std::move(p), key, ctx.options->json != 0, cells.json.gTransitions, cells.json.gLowers, phase);
   });
-  std::vector<LocalPortEntry> probePorts;
-  for (const LocalPortEntry& d : p.portDecls)
-    if (d.observable) probePorts.push_back(d);
+  std::vector<LocalPortEntry> probePorts = probePortsOf(p, renaming);
   if (!probePorts.empty()) p = withProbedControlStates(std::move(p), states, *ctx.arena);
   guardPhase("replacePorts", phase, [&] {
     ProbeContext probes{ctx.arena, phase, &cells.translation.instrumentation, &cells.copyCounter, &states};
@@ -42,23 +56,25 @@ AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, Comp
   Arena& arena = *ctx.arena;
   const Options& options = *ctx.options;
   ControlStates states = ControlStates::of(cells.unfold.unfoldedNewestFirst());
+  const ProbeRenaming renaming(program.entries, cells.unfold.instanceTree, program.allDeclarations, arena, phase);
   for (ComposeEntry& e : program.entries) {
     const auto* p = e.declaration->as<norm::ProcessDef>();
     if (!p) continue;
-    e.declaration = arena.make<NormDecl>(NormDecl{sectionProcess(*p, e.sectionKey, ctx, cells, states)});
+    e.declaration = arena.make<NormDecl>(NormDecl{sectionProcess(*p, e.sectionKey, ctx, cells, states, renaming)});
   }
   if (options.json) {
     // Both lists are read newest first.
     std::reverse(cells.json.gTransitions.begin(), cells.json.gTransitions.end());
     std::reverse(cells.json.gLowers.begin(), cells.json.gLowers.end());
   }
+  translateProperties(program, ctx, cells);
   std::vector<const ComposeEntry*> sections;
   for (ComposeEntry& entry : program.entries) {
     if (!entry.declaration->is<norm::ProcessDef>()) continue;
     norm::ProcessDef p = *entry.declaration->as<norm::ProcessDef>();
     if (options.properties || options.obs)
-      p = guardPhase("instrument", phase, [&] { return instrument(p, entry.sectionKey, cells.translation, cx); });
-    p = guardPhase("normGuards", phase, [&] { return normGuards(p, cx); });
+      p = guardPhase("instrument", phase, [&] { return instrument(std::move(p), entry.sectionKey, cells.translation, cx); });
+    p = guardPhase("normGuards", phase, [&] { return normGuards(std::move(p), cx); });
     entry.declaration = arena.make<NormDecl>(NormDecl{std::move(p)});
     sections.push_back(&entry);
   }

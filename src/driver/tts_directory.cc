@@ -9,6 +9,7 @@
 #include "backend/c_file_writer.h"
 #include "backend/json_writer.h"
 #include "backend/net_writer.h"
+#include "backend/property_file.h"
 #include "driver/creation_date.h"
 #include "driver/phase_guard.h"
 #include "driver/version.h"
@@ -21,10 +22,6 @@ void progress(const PipelineContext& ctx, std::string_view line) {
   if (ctx.options->verbose) ctx.phase.err() << line;
 }
 
-[[noreturn]] void notSupportedYet(const PhaseContext& phase, std::string_view feature) {
-  phase.err() << "feature not supported yet (" << feature << "), sorry\n";
-  phase.stop();
-}
 
 // One file of the directory. Its stream lives until the run has ended, so
 // that the stop path can still flush it.
@@ -131,8 +128,21 @@ void writeTtsDirectory(const std::vector<ComposeEntry>& late, PipelineContext& c
     guardPhase("emit json", phase, [&] { writeJsonDescription(json.stream, *cells.description, *ctx.checks); });
     dir.finish(json);
   }
-  (void)timedEvents;
-  if (options.properties) notSupportedYet(phase, "property files");
+  if (options.properties) {
+    auto ext = propertyFileExtension(options.logic);
+    // The command line gives the logic no other value.
+    if (!ext) reportUnexpectedFailure("unknown logic", phase);
+    OutputFile& props = dir.open(*ext, false);
+    output.point(props.stream);
+    progress(ctx, "::Writing Ltl (." + std::string(*ext) + ") Files\n");
+    guardPhase("emit tl formulas", phase, [&] {
+      const NormDeclList none;
+      const NormDeclList& definitions = late.size() > 1 ? late[1].declarations : none;
+      PropertyFileInputs inputs{definitions, cells.deadNames, cells.deadTransitions, timedEvents};
+      writePropertyFile(props.stream, options, inputs, phase);
+    });
+    progress(ctx, "::Done\n");
+  }
   dir.finishAll();
 }
 

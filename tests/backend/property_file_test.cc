@@ -209,6 +209,29 @@ TEST(PropertyFile, DeadNamesFirstThenTheNamedDuplicates) {
             "\nop e = present (U_1_t0_T_1_t0 \\/ U_1_t0_T_1_t1);\n\n");
 }
 
+// A timed pattern is decided by its observer: the user's property names
+// the verdict, an LTL formula over the observer's instance, whose
+// variables are the observer component's, shared by reference.
+TEST(PropertyFile, VerdictsOfObservers) {
+  PropertyRun r;
+  ASSERT_TRUE(r.composeObserved(R"(
+process P [a : sync] is states s, t from s a; to t from t to s
+component Sys is port a : sync par P [a] end
+Sys
+property p is absent Sys/1/state s before Sys/1/state t for 4
+property q is present Sys/1/state t within [1, 3] and Sys/1/state s leadsto Sys/1/state t before Sys/1/state s within [0, 2]
+)")) << r.errors();
+  ASSERT_TRUE(r.flatten() && r.translate()) << r.errors();
+  EXPECT_EQ(r.keys, (std::vector<std::string>{"Sys", "_AbsentBefore_1", "_PresentWithin_2", "_LeadstoBefore_3"}));
+  EXPECT_EQ(r.formulas(),
+            "\n\n# user formulas"
+            "\nop _absent_before_1 = - (<> (((__AbsentBefore__1_1_vfoundE2) /\\ (__AbsentBefore__1_1_vbad))));"
+            "\nop p = _absent_before_1;"
+            "\nop _present_within_2 = [] (- ((__presentWithin__2_1_serror)));"
+            "\nop _leadsto_before_3 = (<> ((__leadstoBefore2__3_1_t0)) => [] (- ((__leadstoBefore1__3_1_serror))));"
+            "\nop q = (_present_within_2 /\\ _leadsto_before_3);\n\n");
+}
+
 struct Formulas : NormNodes {
   std::string atom(NormExpRef e) {
     std::ostringstream o;

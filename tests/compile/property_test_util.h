@@ -15,6 +15,7 @@
 #include "convert_test_util.h"
 #include "driver/compilation.h"
 #include "driver/compose_step.h"
+#include "driver/observer_step.h"
 #include "driver/set_priorities.h"
 
 namespace velc {
@@ -50,9 +51,24 @@ struct PropertyRun : ConvertRun {
     return run([&] { composeSections(program, ctx, cells); });
   }
 
+  // As compose, with the timed patterns replaced by their observers first.
+  bool composeObserved(const std::string& source) {
+    if (!check(source)) return false;
+    options.properties = 1;
+    return run([&] {
+      DeclList expanded = expandObservers(checked, phase, cells.observers, options, arena);
+      program = convertProgram(expanded, cx);
+      composeSections(program, ctx, cells);
+    });
+  }
+
+  // The formulas, and the ports of every section bound to probes.
   bool flatten() {
     return run([&] {
       ProbeRenaming names(program.entries, cells.unfold.instanceTree, program.allDeclarations, arena, phase);
+      for (ComposeEntry& e : program.entries)
+        if (const auto* p = e.declaration->as<norm::ProcessDef>())
+          e.declaration = arena.make<NormDecl>(NormDecl{flattenPortObservables(*p, names)});
       for (NormDeclRef& d : definitions())
         if (const auto* p = d->as<norm::PropertyDef>())
           d = arena.make<NormDecl>(NormDecl{norm::PropertyDef{p->name, flattenProperty(p->formula, names)}});

@@ -67,6 +67,7 @@ class Composer {
   NormDeclRef operator()(const norm::Priority& pr) {
     NormDeclRef body = compose(*pr.composition);
     const norm::ProcessDef& p = processOf(body, cx_);
+    if (pr.pairs.empty()) return body;
     std::unordered_map<std::string, std::vector<std::size_t>> byPort;
     for (std::size_t k = 0; k < p.transitions.size(); ++k) byPort[p.transitions[k].label.port].push_back(k);
     auto onPort = [&](const std::string& port) -> const std::vector<std::size_t>* {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/arena.h"
 #include "base/options.h"
@@ -43,6 +44,17 @@ class CompositionContext {
   // The pattern matching of the statement conversion allocates through a
   // conversion context; it uses nothing else of it.
   ConversionContext& patterns() { return patterns_; }
+
+  // The parts that each reassembled action was made of: an enclosing
+  // composition that splits it again takes them from here, so a transition
+  // that stays through many levels of nesting is not rebuilt at each.
+  struct ActionParts {
+    NormStmRef before;
+    NormStmRef comm;
+    NormStmRef after;
+    const std::vector<std::string>* targets;
+  };
+  std::unordered_map<const NormStm*, ActionParts> reassembled;
 
   template <class T>
   NormExpRef exp(T node) {

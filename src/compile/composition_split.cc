@@ -51,6 +51,20 @@ NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx) {
 }
 
 SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
+  if (auto it = cx.reassembled.find(t.action); it != cx.reassembled.end()) {
+    const CompositionContext::ActionParts& parts = it->second;
+    SplitTrans s;
+    s.targets = *parts.targets;
+    s.before = parts.before;
+    s.comm = parts.comm;
+    s.after = parts.after;
+    s.lower = t.lower;
+    s.interval = t.interval;
+    s.sources = t.sources;
+    s.label = TransLabel{t.label.comms, portOf(*s.comm), t.label.parts};
+    s.action = t.action;
+    return s;
+  }
   NormStmList leaves = seqLeaves(t.action);
   const auto* to = leaves.back()->as<norm::To>();
   if (to == nullptr) refuseCompilation("transition with no target state", cx.phase);
@@ -78,10 +92,14 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
 }
 
 Trans reassemble(const SplitTrans& s, CompositionContext& cx) {
+  if (s.action != nullptr) return Trans{s.lower, s.interval, s.action, s.sources, s.label};
   // Joined from the end, so that each join walks only the part it adds.
-  NormStmRef action = cx.stm(norm::To{s.targets});
+  NormStmRef to = cx.stm(norm::To{s.targets});
+  NormStmRef action = to;
   for (NormStmRef part : {s.after, s.comm, s.before})
     if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
+  cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after,
+                                                                     &to->as<norm::To>()->targets});
   return Trans{s.lower, s.interval, action, s.sources, s.label};
 }
 

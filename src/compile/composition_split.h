@@ -19,6 +19,9 @@ struct SplitTrans {
   TimeInterval interval;
   std::vector<std::string> sources;
   TransLabel label;  // its port is the port of the communication, "" without one
+  // The action it was split from, while the parts above are those of that
+  // action: reassembling gives it back.
+  NormStmRef action = nullptr;
 };
 
 // a followed by b: b replaces a trailing Null of a's sequence instead of

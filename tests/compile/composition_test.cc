@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/options.h"
+#include "compile/composition_split.h"
 #include "compile/replace_ports.h"
 #include "convert_test_util.h"
 #include "norm_nodes.h"
@@ -130,6 +131,33 @@ TEST_F(Composition, NestedParallelSynchronisesAnInnerOpenPort) {
   EXPECT_EQ(lines(p),
             "c1,a1 [p] from a,c: p; to a, c\n"
             "b1 [q] from b: q; to b\n");
+}
+
+// A transition that every level keeps is split and reassembled once: the
+// enclosing levels take it as it is, so deep nesting does not copy a long
+// action again at each level.
+TEST_F(Composition, KeptTransitionIsNotRebuiltByEnclosingLevels) {
+  NormStmList steps(200, assign(var("x"), num(1)));
+  steps.insert(steps.begin(), sync("q"));
+  steps.push_back(to({"a"}));
+  process("A", {"a"}, {trans("a1", "a", steps)});
+  process("B", {"b"}, {trans("b1", "b", {sync("p"), to({"b"})})});
+  NormCompRef c = inst("A");
+  for (int level = 0; level < 50; ++level) c = par({{c, {}}});
+  const norm::ProcessDef& once = compose(par({{inst("A"), {}}}));
+  const norm::ProcessDef& deep = compose(par({{c, {}}, {inst("B"), {"p"}}}));
+  ASSERT_EQ(deep.transitions.size(), 2u);
+  EXPECT_EQ(deep.transitions[1].label.parts.front(), "a1");
+  EXPECT_EQ(deep.transitions[1].label.port, "q");
+  EXPECT_EQ(text(deep.transitions[1].action), text(once.transitions[0].action));
+  // Splitting a reassembled action again takes the parts it was made of,
+  // and reassembling them gives the same node back.
+  CompositionContext cx(decls, options, phase, arena);
+  Trans first = reassemble(breakTrans(trans("a1", "a", steps), cx), cx);
+  SplitTrans again = breakTrans(first, cx);
+  EXPECT_EQ(again.comm->as<norm::Sync>()->port, "q");
+  EXPECT_EQ(again.label.port, "q");
+  EXPECT_EQ(reassemble(again, cx).action, first.action);
 }
 
 TEST_F(Composition, Refusals) {

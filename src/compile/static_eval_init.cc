@@ -76,9 +76,9 @@ class InitRunner {
       return;
     }
     if (const auto* n = s->as<norm::Assign>()) {
-      NormExpRef value = fold(n->value);
-      if (!isStaticValue(*value)) throw NotComputable{};
-      return assignValue(n->target, value);
+      // A value that does not fold (a call) is kept as it folds, like a
+      // declared variable's initial value.
+      return assignValue(n->target, fold(n->value));
     }
     if (const auto* n = s->as<norm::To>()) {
       targets = n->targets;

@@ -8,10 +8,10 @@
 //   target states of the "to" that ended it (none when it ended without
 //   one; what follows a "to" is not run).
 //
-// Failures: a condition, index or record that does not fold to a constant,
-// or a value assigned that is not one, gives "cannot compile: cannot
-// statically evaluate init statement, functions cannot be called
-// statically"; reading a variable that neither store holds gives "cannot
+// A value assigned is stored as it folds, a call left in it included.
+// Failures: a condition, index or record that does not fold to a constant
+// gives "cannot compile: cannot statically evaluate init statement,
+// functions cannot be called statically"; reading a variable that neither store holds gives "cannot
 // compile: cannot evaluate init statement, missing initialization ?"; the
 // evaluator's own errors stop the run with their messages; an impossible
 // statement is reported with its own text, and any other failure as

@@ -174,6 +174,12 @@ TEST_F(InitStatement, RunsUpToTheTargetState) {
   EXPECT_EQ(stored("x"), 5);
 }
 
+TEST_F(InitStatement, ValueThatDoesNotFoldIsStored) {
+  vars.add("x", num(0));
+  run(assign(var("x"), bin(4, call("f", {}), num(1))));
+  EXPECT_EQ(text(vars.find("x")), "(f () + 1)");
+}
+
 TEST_F(InitStatement, LoopsConditionalsAndPaths) {
   NormTypeRef range = interval(0, 3);
   NormTypeRef arr = makeType(arena, norm::Array{4, normInt()});
@@ -214,7 +220,8 @@ TEST_F(InitStatement, Failures) {
   vars.add("x", num(0));
   EXPECT_EQ(failure(ifs(bin(6, call("f", {}), num(1)), assign(var("x"), num(1)))),
             "cannot compile: cannot statically evaluate init statement, functions cannot be called statically\n");
-  EXPECT_EQ(failure(assign(var("x"), call("f", {}))),
+  // A call assigned stays in the store; a condition on it cannot be decided.
+  EXPECT_EQ(failure(seqList({assign(var("x"), call("f", {})), ifs(bin(6, var("x"), num(1)), assign(var("x"), num(1)))})),
             "cannot compile: cannot statically evaluate init statement, functions cannot be called statically\n");
   EXPECT_EQ(failure(assign(var("x"), var("unknown"))),
             "cannot compile: cannot evaluate init statement, missing initialization ?\n");

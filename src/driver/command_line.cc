@@ -52,6 +52,9 @@ CommandLineEnd readCommandLine(const std::vector<std::string>& words, Options& o
     if (word == "-") continue;
     (positionalCount == 1 ? options.inFile : options.outFile) = dropTrailingSlash(word);
   }
+  // A run that writes no file checks the shared variables of synchronised
+  // partners.
+  if (options.outFile.empty() && options.mode != OutputMode::TtsDirectory) options.checkShared = 1;
   return CommandLineEnd::Proceed;
 }
 

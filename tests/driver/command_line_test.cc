@@ -41,6 +41,28 @@ TEST(CommandLine, StoresFileNames) {
   EXPECT_EQ(namesOf({"-o", "v", "a.vlm"}), (Names{"a.vlm", "", "v"}));
 }
 
+// The shared-variable check of the composition is on exactly when the run
+// writes no file: no outfile ("-" is standard output) and no tts directory.
+TEST(CommandLine, SharedCheckWithoutOutputFile) {
+  struct Case {
+    std::vector<std::string> words;
+    std::int32_t checkShared;
+  };
+  for (const Case& c : std::vector<Case>{{{"-G", "in.vlm"}, 1},
+                                         {{"-Gd", "in.vlm", "-"}, 1},
+                                         {{"in.vlm"}, 1},
+                                         {{"-G", "in.vlm", "out.txt"}, 0},
+                                         {{"in.vlm", "out.tts"}, 0},
+                                         {{"-t", "in.vlm"}, 0},
+                                         {{"-G", "-t", "in.vlm"}, 0},
+                                         {{"-t", "-G", "in.vlm"}, 1}}) {
+    Options o;
+    std::ostringstream out;
+    readCommandLine(c.words, o, out);
+    EXPECT_EQ(o.checkShared, c.checkShared) << c.words.size() << " words, first " << c.words.front();
+  }
+}
+
 TEST(CommandLine, BadWordStopsWithReport) {
   Options o;
   std::ostringstream out;

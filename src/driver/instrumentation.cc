@@ -23,10 +23,10 @@ NormExpRef boolVar(const std::string& name, ConversionContext& cx) {
 
 }  // namespace
 
-norm::ProcessDef instrument(const norm::ProcessDef& process, const std::string& key,
+norm::ProcessDef instrument(norm::ProcessDef process, const std::string& key,
                             TranslationLists& lists, ConversionContext& cx) {
   Arena& arena = *cx.arena;
-  norm::ProcessDef out = process;
+  norm::ProcessDef& out = process;
   NormStmList before, after;
   for (const InstrumentationEntry& e : lists.instrumentation) {
     if (e.key != key) continue;
@@ -48,13 +48,12 @@ norm::ProcessDef instrument(const norm::ProcessDef& process, const std::string& 
     NormStmRef p = mkSeqList(arena, probes);
     for (Trans& t : out.transitions) t.action = mkSeq(arena, plainAction(t.action, cx), p);
   }
-  return out;
+  return process;
 }
 
-norm::ProcessDef normGuards(const norm::ProcessDef& process, ConversionContext& cx) {
-  norm::ProcessDef out = process;
-  for (Trans& t : out.transitions) t.action = hoistGuards(*cx.arena, plainAction(t.action, cx));
-  return out;
+norm::ProcessDef normGuards(norm::ProcessDef process, ConversionContext& cx) {
+  for (Trans& t : process.transitions) t.action = hoistGuards(*cx.arena, plainAction(t.action, cx));
+  return process;
 }
 
 }  // namespace velc

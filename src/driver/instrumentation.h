@@ -13,10 +13,10 @@ namespace velc {
 // The entries of the section `key`: condition updates around every action,
 // then the value-probe updates after it (each probe's statement cell gets
 // its assignment).
-norm::ProcessDef instrument(const norm::ProcessDef& process, const std::string& key,
+norm::ProcessDef instrument(norm::ProcessDef process, const std::string& key,
                             TranslationLists& lists, ConversionContext& cx);
 
 // Every action without source positions and waits, its guards first.
-norm::ProcessDef normGuards(const norm::ProcessDef& process, ConversionContext& cx);
+norm::ProcessDef normGuards(norm::ProcessDef process, ConversionContext& cx);
 
 }  // namespace velc

@@ -14,8 +14,6 @@ namespace velc {
 
 namespace {
 
-// Priorities, then the probe ports turned into guards; the process keeps
-// only its probe ports and no consts.
 // The probe ports of a section process, their observables over the flat
 // names of the model.
 std::vector<LocalPortEntry> probePortsOf(const norm::ProcessDef& p, const ProbeRenaming& renaming) {
@@ -28,6 +26,8 @@ std::vector<LocalPortEntry> probePortsOf(const norm::ProcessDef& p, const ProbeR
   return probePorts;
 }
 
+// Priorities, then the probe ports turned into guards; the process keeps
+// only its probe ports and no consts.
 norm::ProcessDef sectionProcess(const norm::ProcessDef& composed, const std::string& key,
                                 PipelineContext& ctx, CompilationCells& cells, const ControlStates& states,
                                 const ProbeRenaming& renaming) {

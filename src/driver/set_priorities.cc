@@ -8,22 +8,22 @@
 
 namespace velc {
 
-norm::ProcessDef applyPortIntervals(const norm::ProcessDef& process) {
+norm::ProcessDef applyPortIntervals(norm::ProcessDef process) {
   std::unordered_map<std::string, const TimeInterval*> intervals;
   for (const LocalPortEntry& p : process.portDecls) intervals.try_emplace(p.name, &p.interval);
-  norm::ProcessDef out = process;
-  for (Trans& t : out.transitions) {
+  if (intervals.empty()) return process;
+  for (Trans& t : process.transitions) {
     auto it = intervals.find(commPort(*t.action));
     if (it != intervals.end()) t.interval = *it->second;
   }
-  return out;
+  return process;
 }
 
-norm::ProcessDef setPriorities(const norm::ProcessDef& process, const std::string& sectionKey,
+norm::ProcessDef setPriorities(norm::ProcessDef process, const std::string& sectionKey,
                                bool json, GTransitionList& records, GLowerList& lowers,
                                const PhaseContext& phase) {
   auto fail = [&]() { reportUnexpectedFailure("setPriorities", phase); };
-  norm::ProcessDef out = process;
+  norm::ProcessDef& out = process;
   // Local transition name -> the composed transitions holding it, latest
   // first.
   std::unordered_map<std::string, std::vector<std::string>> partMap;
@@ -65,7 +65,7 @@ norm::ProcessDef setPriorities(const norm::ProcessDef& process, const std::strin
       lowers.push_back(std::move(kept));
     }
   }
-  return out;
+  return process;
 }
 
 }  // namespace velc

@@ -10,11 +10,11 @@
 
 namespace velc {
 
-norm::ProcessDef applyPortIntervals(const norm::ProcessDef& process);
+norm::ProcessDef applyPortIntervals(norm::ProcessDef process);
 
 // With json on, the transitions not named with a leading "_" are appended
 // to `records` and their lower lists to `lowers`, in model order.
-norm::ProcessDef setPriorities(const norm::ProcessDef& process, const std::string& sectionKey,
+norm::ProcessDef setPriorities(norm::ProcessDef process, const std::string& sectionKey,
                                bool json, GTransitionList& records, GLowerList& lowers,
                                const PhaseContext& phase);
 

@@ -7,6 +7,7 @@
 #include "syntax/parser.h"
 #include "syntax/token_stream.h"
 #include "syntax/tree/force_declarations.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -58,6 +59,7 @@ class EagerDeclarations final : public DeclarationBuilder {
 DeclList parseProgram(std::istream& in, ReducerContext& ctx) {
   const bool verbose = ctx.options->verbose != 0;
   if (verbose) ctx.phase.err() << "::Parsing\n";
+  if (!ctx.store) ctx.store = ctx.arena->make<TreeStore>();
   Lexer lexer(in, *ctx.options, ctx.phase);
   TokenStream tokens(lexer);
   ActionPool pool;  // given back once the declarations are built

@@ -6,6 +6,7 @@
 #include "syntax/tree/priority_force.h"
 #include "syntax/tree/process_parts.h"
 #include "syntax/tree/var_item.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -22,7 +23,7 @@ Decl* forceComponentDecl(const DeferredAction& a, ReducerContext& ctx) {
   d.priorities = forcePriorityPart(a.sub(7));
   d.init = forceInitPart(a.sub(8), ctx);
   d.body = forceParComposition(a.sub(9), ctx);
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 }  // namespace velc

@@ -6,6 +6,7 @@
 #include "syntax/tree/name_list.h"
 #include "syntax/tree/ports_force.h"
 #include "syntax/tree/time_bound.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -21,7 +22,7 @@ const TimeInterval* forceInterval(const DeferredAction& left,
                                   ReducerContext& ctx) {
   TimeBound l = forceLeftBound(left, ctx);
   TimeBound r = forceRightBound(right, ctx);
-  return ctx.arena->make<TimeInterval>(TimeInterval{l, r});
+  return makeNode<TimeInterval>(ctx, TimeInterval{l, r});
 }
 
 // The observable of the "is" forms; refused unless "-obs" was given.

@@ -4,6 +4,7 @@
 #include "syntax/tree/exp.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_type.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -20,7 +21,7 @@ SyncPorts forceSyncPorts(const DeferredAction& a, ReducerContext& ctx) {
 
 // instanceArg: 221 exp; 222 AMP IDENT.
 Exp* forceInstanceArg(const DeferredAction& a, ReducerContext& ctx) {
-  if (a.rule == 222) return makeRefExp(*ctx.arena, a.ident(1).name);
+  if (a.rule == 222) return makeRefExp(nodeMaker(ctx), a.ident(1).name);
   return forceExp(a.sub(0), ctx);
 }
 
@@ -38,7 +39,7 @@ Composition* forceInstance(const DeferredAction& a, ReducerContext& ctx) {
       if (p->rule != 220) break;
     }
   }
-  return ctx.arena->make<Composition>(Composition{std::move(inst)});
+  return makeNode<Composition>(ctx, Composition{std::move(inst)});
 }
 
 // parBranch: 208 sync ARROW parComposition; 209 parComposition;
@@ -79,7 +80,7 @@ Composition* forceParComposition(const DeferredAction& a, ReducerContext& ctx) {
     par.branches.push_back(forceParBranch(p->sub(0), ctx));
     if (p->rule != 207) break;
   }
-  return ctx.arena->make<Composition>(Composition{std::move(par)});
+  return makeNode<Composition>(ctx, Composition{std::move(par)});
 }
 
 }  // namespace velc

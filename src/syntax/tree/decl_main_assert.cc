@@ -6,6 +6,7 @@
 #include "base/internal_failure.h"
 #include "syntax/tree/decl_rules.h"
 #include "syntax/tree/priority_force.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -14,7 +15,7 @@ Decl* forceMainDecl(const DeferredAction& a, ReducerContext& ctx) {
   d.mainName = a.ident(0);
   // 3: IDENT GT barIdentList declList
   if (a.rule == 3) d.propertyNames = forceBarNameList(a.sub(2));
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 namespace {
@@ -46,7 +47,7 @@ Decl* forceAssertDecl(const DeferredAction& a, ReducerContext& ctx) {
     default:
       reportUnexpectedCase("forceAssertDecl", ctx.phase);
   }
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 }  // namespace velc

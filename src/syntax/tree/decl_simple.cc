@@ -3,6 +3,7 @@
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_type.h"
 #include "syntax/tree/ports_force.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -12,7 +13,7 @@ Decl* forceTypeDecl(const DeferredAction& a, ReducerContext& ctx) {
   d.position = a.loc(0);
   d.name = a.ident(1);
   d.type = forceType(a.sub(3), ctx);
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 // 145: CHANNEL IDENT IS profile
@@ -21,7 +22,7 @@ Decl* forceChannelDecl(const DeferredAction& a, ReducerContext& ctx) {
   d.position = a.loc(0);
   d.name = a.ident(1);
   d.profile = forceProfile(a.sub(3), ctx);
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 // 20: CONST IDENT COLON typeExpr IS exp
@@ -31,7 +32,7 @@ Decl* forceConstDecl(const DeferredAction& a, ReducerContext& ctx) {
   d.name = a.ident(1);
   d.type = forceType(a.sub(3), ctx);
   d.value = forceExp(a.sub(5), ctx);
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 // 49: EXTERN IDENT LPAREN externParamTypes RPAREN COLON typeExpr IS IDENT
@@ -46,7 +47,7 @@ Decl* forceExternDecl(const DeferredAction& a, ReducerContext& ctx) {
   }
   d.resultType = forceType(a.sub(6), ctx);
   d.externalName = a.ident(8).name;
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 }  // namespace velc

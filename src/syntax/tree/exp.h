@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/arena.h"
+#include "syntax/tree/node_maker.h"
 #include "syntax/tree/type_exp.h"
 
 namespace velc {
@@ -222,24 +223,25 @@ struct Exp {
 Exp* anyExp();
 Exp* boolExp(bool value);
 
-// Builders: each node gets its own fresh annotation cells.
-Exp* makeCallExp(Arena& arena, std::string callee, ExpList args);
-Exp* makeFieldExp(Arena& arena, Exp* record, std::string field);
-Exp* makeIndexExp(Arena& arena, Exp* array, Exp* index);
-Exp* makeIdentExp(Arena& arena, std::string name);
-Exp* makeIntExp(Arena& arena, std::int32_t value);
-Exp* makeConstrExp(Arena& arena, std::string constructor, Exp* arg);
-Exp* makeRefExp(Arena& arena, std::string name);
-Exp* makeArrayExp(Arena& arena, ExpList elements);
-Exp* makeQueueExp(Arena& arena, ExpList elements);
+// Builders: each node gets its own fresh annotation cells. They take the
+// run's arena or a parse's tree store (NodeMaker).
+Exp* makeCallExp(NodeMaker arena, std::string callee, ExpList args);
+Exp* makeFieldExp(NodeMaker arena, Exp* record, std::string field);
+Exp* makeIndexExp(NodeMaker arena, Exp* array, Exp* index);
+Exp* makeIdentExp(NodeMaker arena, std::string name);
+Exp* makeIntExp(NodeMaker arena, std::int32_t value);
+Exp* makeConstrExp(NodeMaker arena, std::string constructor, Exp* arg);
+Exp* makeRefExp(NodeMaker arena, std::string name);
+Exp* makeArrayExp(NodeMaker arena, ExpList elements);
+Exp* makeQueueExp(NodeMaker arena, ExpList elements);
 // Keeps the fields in the order given; record literals pass them through
 // sortFieldValues first.
-Exp* makeRecordExp(Arena& arena, std::vector<FieldValue> fields);
-Exp* makeUnopExp(Arena& arena, Unop op, Exp* operand);
-Exp* makeQueueBinopExp(Arena& arena, QueueOp op, Exp* first, Exp* second);
-Exp* makeBinopExp(Arena& arena, Binop op, Exp* left, Exp* right);
-Exp* makeCondExp(Arena& arena, Exp* cond, Exp* ifTrue, Exp* ifFalse);
-Exp* makeParenExp(Arena& arena, Exp* inner);
+Exp* makeRecordExp(NodeMaker arena, std::vector<FieldValue> fields);
+Exp* makeUnopExp(NodeMaker arena, Unop op, Exp* operand);
+Exp* makeQueueBinopExp(NodeMaker arena, QueueOp op, Exp* first, Exp* second);
+Exp* makeBinopExp(NodeMaker arena, Binop op, Exp* left, Exp* right);
+Exp* makeCondExp(NodeMaker arena, Exp* cond, Exp* ifTrue, Exp* ifFalse);
+Exp* makeParenExp(NodeMaker arena, Exp* inner);
 
 // Orders record fields by name, bytes compared as unsigned, a prefix before
 // its extensions; fields of equal name keep their relative order.

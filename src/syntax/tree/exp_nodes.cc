@@ -3,19 +3,28 @@
 #include <algorithm>
 #include <utility>
 
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
 namespace {
 
-Exp* make(Arena& arena, Exp exp) { return arena.make<Exp>(std::move(exp)); }
+Exp* make(NodeMaker arena, Exp exp) { return arena.exp(std::move(exp)); }
 
 // The size -1 stands for "not determined yet"; every literal gets its own
 // slot, its own size node and its own type, so the checker can overwrite
 // one literal's type without touching another's.
-Exp* undeterminedSize(Arena& arena) { return makeIntExp(arena, -1); }
+Exp* undeterminedSize(NodeMaker arena) { return makeIntExp(arena, -1); }
 
 }  // namespace
+
+Exp* NodeMaker::exp(Exp&& e) const {
+  return store_ ? store_->make(std::move(e)) : arena_->make<Exp>(std::move(e));
+}
+
+TypeExp* NodeMaker::type(TypeExp&& t) const {
+  return store_ ? store_->make(std::move(t)) : arena_->make<TypeExp>(std::move(t));
+}
 
 const char* unopText(UnopCode code) {
   switch (code) {
@@ -83,66 +92,66 @@ Exp* boolExp(bool value) {
   return value ? &yes : &no;
 }
 
-Exp* makeCallExp(Arena& arena, std::string callee, ExpList args) {
+Exp* makeCallExp(NodeMaker arena, std::string callee, ExpList args) {
   return make(arena, Exp{CallExp{makeIdentExp(arena, std::move(callee)),
                                  std::move(args), {}}});
 }
 
-Exp* makeFieldExp(Arena& arena, Exp* record, std::string field) {
+Exp* makeFieldExp(NodeMaker arena, Exp* record, std::string field) {
   return make(arena, Exp{FieldExp{record, std::move(field), {}}});
 }
 
-Exp* makeIndexExp(Arena& arena, Exp* array, Exp* index) {
+Exp* makeIndexExp(NodeMaker arena, Exp* array, Exp* index) {
   return make(arena, Exp{IndexExp{array, index, {}}});
 }
 
-Exp* makeIdentExp(Arena& arena, std::string name) {
+Exp* makeIdentExp(NodeMaker arena, std::string name) {
   return make(arena, Exp{IdentExp{std::move(name), {}}});
 }
 
-Exp* makeIntExp(Arena& arena, std::int32_t value) {
+Exp* makeIntExp(NodeMaker arena, std::int32_t value) {
   return make(arena, Exp{IntExp{value, {}}});
 }
 
-Exp* makeConstrExp(Arena& arena, std::string constructor, Exp* arg) {
+Exp* makeConstrExp(NodeMaker arena, std::string constructor, Exp* arg) {
   return make(arena, Exp{ConstrExp{std::move(constructor), arg, {}}});
 }
 
-Exp* makeRefExp(Arena& arena, std::string name) {
+Exp* makeRefExp(NodeMaker arena, std::string name) {
   return make(arena, Exp{RefExp{std::move(name), {}}});
 }
 
-Exp* makeArrayExp(Arena& arena, ExpList elements) {
+Exp* makeArrayExp(NodeMaker arena, ExpList elements) {
   TypeSlot slot{makeArrayTy(arena, undeterminedSize(arena), noTy())};
   return make(arena, Exp{ArrayExp{std::move(elements), slot}});
 }
 
-Exp* makeQueueExp(Arena& arena, ExpList elements) {
+Exp* makeQueueExp(NodeMaker arena, ExpList elements) {
   TypeSlot slot{makeQueueTy(arena, undeterminedSize(arena), noTy())};
   return make(arena, Exp{QueueExp{std::move(elements), slot}});
 }
 
-Exp* makeRecordExp(Arena& arena, std::vector<FieldValue> fields) {
+Exp* makeRecordExp(NodeMaker arena, std::vector<FieldValue> fields) {
   return make(arena, Exp{RecordExp{std::move(fields), {}}});
 }
 
-Exp* makeUnopExp(Arena& arena, Unop op, Exp* operand) {
+Exp* makeUnopExp(NodeMaker arena, Unop op, Exp* operand) {
   return make(arena, Exp{UnopExp{op, operand, {}}});
 }
 
-Exp* makeQueueBinopExp(Arena& arena, QueueOp op, Exp* first, Exp* second) {
+Exp* makeQueueBinopExp(NodeMaker arena, QueueOp op, Exp* first, Exp* second) {
   return make(arena, Exp{QueueBinopExp{op, first, second, {}}});
 }
 
-Exp* makeBinopExp(Arena& arena, Binop op, Exp* left, Exp* right) {
+Exp* makeBinopExp(NodeMaker arena, Binop op, Exp* left, Exp* right) {
   return make(arena, Exp{BinopExp{op, left, right, {}}});
 }
 
-Exp* makeCondExp(Arena& arena, Exp* cond, Exp* ifTrue, Exp* ifFalse) {
+Exp* makeCondExp(NodeMaker arena, Exp* cond, Exp* ifTrue, Exp* ifFalse) {
   return make(arena, Exp{CondExp{cond, ifTrue, ifFalse, {}}});
 }
 
-Exp* makeParenExp(Arena& arena, Exp* inner) {
+Exp* makeParenExp(NodeMaker arena, Exp* inner) {
   return make(arena, Exp{ParenExp{inner}});
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/internal_failure.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -71,7 +72,7 @@ constexpr UnopCode kUnops[] = {
 // step of its parent finds it.
 class ExpForcer {
  public:
-  explicit ExpForcer(ReducerContext& ctx) : ctx_(ctx), arena_(*ctx.arena) {}
+  explicit ExpForcer(ReducerContext& ctx) : ctx_(ctx), arena_(nodeMaker(ctx)) {}
 
   void scheduleExp(const DeferredAction& a) { push(Step::Exp, a); }
   void schedulePrimary(const DeferredAction& a) { push(Step::Primary, a); }
@@ -302,7 +303,7 @@ class ExpForcer {
   }
 
   ReducerContext& ctx_;
-  Arena& arena_;
+  NodeMaker arena_;
   std::vector<Task> work_;
   ExpList values_;
 };
@@ -325,7 +326,7 @@ Exp* forcePrimary(const DeferredAction& action, ReducerContext& ctx) {
 
 Exp* forceLiteral(const DeferredAction& action, ReducerContext& ctx) {
   switch (action.rule) {
-    case NatLiteral: return makeIntExp(*ctx.arena, action.natural(0));
+    case NatLiteral: return makeIntExp(nodeMaker(ctx), action.natural(0));
     case TrueLiteral: return boolExp(true);
     case FalseLiteral: return boolExp(false);
     default: reportUnexpectedCase("forceLiteral", ctx.phase);

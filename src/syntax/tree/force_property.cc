@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "base/internal_failure.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
 namespace {
 
 Property* make(ReducerContext& ctx, Property value) {
-  return ctx.arena->make<Property>(std::move(value));
+  return makeNode<Property>(ctx, std::move(value));
 }
 
 // One pending node of the formula work stack. `stage` counts the operands
@@ -132,7 +133,7 @@ Property* forceFormulaTree(const DeferredAction& root, ReducerContext& ctx,
         std::string word = x.ident(0).name;
         Probe* inner = forceProbeAtom(x.sub(1), ctx);
         Probe* probe =
-            ctx.arena->make<Probe>(Probe{JuxtProbe{std::move(word), inner}});
+            makeNode<Probe>(ctx, Probe{JuxtProbe{std::move(word), inner}});
         done = make(ctx, Property{ProbeProperty{probe}});
         stack.pop_back();
         break;

@@ -4,13 +4,14 @@
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_pattern.h"
 #include "syntax/tree/force_time_bound.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
 namespace {
 
 Stm* make(ReducerContext& ctx, Stm stm) {
-  return ctx.arena->make<Stm>(std::move(stm));
+  return makeNode<Stm>(ctx, std::move(stm));
 }
 
 // "#" name; both option cells off makes it a syntax error (columns of

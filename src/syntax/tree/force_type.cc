@@ -6,6 +6,7 @@
 
 #include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -38,7 +39,7 @@ const TypeExp* intervalTyRule(const DeferredAction& low, const DeferredAction& h
                               ReducerContext& ctx) {
   Exp* lowExp = forceExp(low, ctx);
   Exp* highExp = forceExp(high, ctx);
-  return makeIntervalTy(*ctx.arena, lowExp, highExp);
+  return makeIntervalTy(nodeMaker(ctx), lowExp, highExp);
 }
 
 // Groups of a union, first group first; a group without "of" takes noTy().
@@ -58,7 +59,7 @@ const TypeExp* unionTyRule(const DeferredAction& list, ReducerContext& ctx) {
     if (cell->rule != ConstructorListCons) reportUnexpectedCase("unionTyRule", ctx.phase);
     cell = &cell->sub(2);
   }
-  return makeUnionTy(*ctx.arena, std::move(groups));
+  return makeUnionTy(nodeMaker(ctx), std::move(groups));
 }
 
 // Field groups of a record, first group first, names before the type.
@@ -74,7 +75,7 @@ const TypeExp* recordTyRule(const DeferredAction& list, ReducerContext& ctx) {
     if (cell->rule != FieldListCons) reportUnexpectedCase("recordTyRule", ctx.phase);
     cell = &cell->sub(2);
   }
-  return makeRecordTy(*ctx.arena, std::move(groups));
+  return makeRecordTy(nodeMaker(ctx), std::move(groups));
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ const TypeExp* forceType(const DeferredAction& action, ReducerContext& ctx) {
     case TypeBool: return boolTy();
     case TypeNat: return natTy();
     case TypeInt: return intTy();
-    case TypeName: return makeNamedTy(*ctx.arena, action.ident(0).name);
+    case TypeName: return makeNamedTy(nodeMaker(ctx), action.ident(0).name);
     case TypeInterval: return intervalTyRule(action.sub(0), action.sub(2), ctx);
     case TypeUnion:
     case TypeUnionClosed: return unionTyRule(action.sub(1), ctx);
@@ -94,8 +95,8 @@ const TypeExp* forceType(const DeferredAction& action, ReducerContext& ctx) {
     case TypeArray: {
       Exp* size = forceExp(action.sub(1), ctx);
       const TypeExp* element = forceType(action.sub(3), ctx);
-      return action.rule == TypeQueue ? makeQueueTy(*ctx.arena, size, element)
-                                      : makeArrayTy(*ctx.arena, size, element);
+      return action.rule == TypeQueue ? makeQueueTy(nodeMaker(ctx), size, element)
+                                      : makeArrayTy(nodeMaker(ctx), size, element);
     }
     default: reportUnexpectedCase("forceType", ctx.phase);
   }

@@ -5,6 +5,7 @@
 #include "syntax/tree/function_stm.h"
 #include "syntax/tree/name_list.h"
 #include "syntax/tree/var_item.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -32,7 +33,7 @@ Stm* forceFunBody(const DeferredAction& a, ReducerContext& ctx) {
   if (a.rule == 28) return forceFunStm(a.sub(1), ctx);
   Location at = a.loc(0);
   Exp* value = forceExp(a.sub(1), ctx);
-  return ctx.arena->make<Stm>(Stm{ReturnStm{at, value}});
+  return makeNode<Stm>(ctx, Stm{ReturnStm{at, value}});
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ Decl* forceFunctionDecl(const DeferredAction& a, ReducerContext& ctx) {
   d.resultType = forceType(a.sub(6), ctx);
   d.vars = forceVarPart(a.sub(8), ctx);
   d.body = forceFunBody(a.sub(9), ctx);
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 }  // namespace velc

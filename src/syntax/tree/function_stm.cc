@@ -4,6 +4,7 @@
 #include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_stm.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -24,7 +25,7 @@ Stm* forceFunStm(const DeferredAction& a, ReducerContext& ctx) {
     case 39: {  // RETURN exp
       Location at = a.loc(0);
       Exp* value = forceExp(a.sub(1), ctx);
-      return ctx.arena->make<Stm>(Stm{ReturnStm{at, value}});
+      return makeNode<Stm>(ctx, Stm{ReturnStm{at, value}});
     }
     default:
       reportUnexpectedCase("forceFunStm", ctx.phase);

@@ -2,6 +2,7 @@
 
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_pattern.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -24,18 +25,18 @@ Exp* forcePatternAtom(const DeferredAction& a, ReducerContext& ctx) {
       e = anyExp();
       break;
     case 191:  // name
-      e = makeIdentExp(*ctx.arena, cur->ident(0).name);
+      e = makeIdentExp(nodeMaker(ctx), cur->ident(0).name);
       break;
     default:  // 194: "(" pattern ")"
-      e = makeParenExp(*ctx.arena, forcePatternExp(cur->sub(1), ctx));
+      e = makeParenExp(nodeMaker(ctx), forcePatternExp(cur->sub(1), ctx));
       break;
   }
   for (auto it = selections.rbegin(); it != selections.rend(); ++it) {
     const DeferredAction& s = **it;
     if (s.rule == 192)  // atom "[" exp "]"
-      e = makeIndexExp(*ctx.arena, e, forceExp(s.sub(2), ctx));
+      e = makeIndexExp(nodeMaker(ctx), e, forceExp(s.sub(2), ctx));
     else  // atom "." name
-      e = makeFieldExp(*ctx.arena, e, s.ident(2).name);
+      e = makeFieldExp(nodeMaker(ctx), e, s.ident(2).name);
   }
   return e;
 }
@@ -43,11 +44,11 @@ Exp* forcePatternAtom(const DeferredAction& a, ReducerContext& ctx) {
 Exp* forcePatternExp(const DeferredAction& a, ReducerContext& ctx) {
   switch (a.rule) {
     case 196:  // "-" NAT; the literal is at most 2^31 - 1, so -n fits
-      return makeIntExp(*ctx.arena, -a.natural(1));
+      return makeIntExp(nodeMaker(ctx), -a.natural(1));
     case 197:  // "+" NAT
-      return makeIntExp(*ctx.arena, a.natural(1));
+      return makeIntExp(nodeMaker(ctx), a.natural(1));
     case 198:  // constructor applied to an atom
-      return makeConstrExp(*ctx.arena, a.ident(0).name,
+      return makeConstrExp(nodeMaker(ctx), a.ident(0).name,
                            forcePatternAtom(a.sub(1), ctx));
     default:  // 195
       return forcePatternAtom(a.sub(0), ctx);

@@ -4,13 +4,14 @@
 #include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_property.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
 namespace {
 
 Probe* make(ReducerContext& ctx, Probe value) {
-  return ctx.arena->make<Probe>(std::move(value));
+  return makeNode<Probe>(ctx, std::move(value));
 }
 
 // One pending node of the probe work stack. `stage` counts the operands

@@ -5,6 +5,7 @@
 #include "syntax/tree/process_parts.h"
 #include "syntax/tree/transition_force.h"
 #include "syntax/tree/var_item.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -22,7 +23,7 @@ Decl* forceProcessDecl(const DeferredAction& a, ReducerContext& ctx) {
   // transitions do.
   d.init = forceInitPart(a.sub(8), ctx);
   d.transitions = forceTransitions(a.sub(9), ctx);
-  return ctx.arena->make<Decl>(Decl{std::move(d)});
+  return makeNode<Decl>(ctx, Decl{std::move(d)});
 }
 
 }  // namespace velc

@@ -3,6 +3,7 @@
 #include "syntax/tree/force_stm.h"
 #include "syntax/tree/force_type.h"
 #include "syntax/tree/name_list.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -28,7 +29,7 @@ PosStm* forceInitPart(const DeferredAction& a, ReducerContext& ctx) {
   if (a.rule != 123) return nullptr;  // 123: INIT statement
   Location at = a.loc(0);
   Stm* stm = forceStm(a.sub(1), ctx);
-  return ctx.arena->make<PosStm>(PosStm{at, stm});
+  return makeNode<PosStm>(ctx, PosStm{at, stm});
 }
 
 }  // namespace velc

@@ -1,5 +1,6 @@
 #include "syntax/tree/decl.h"
 #include "syntax/tree/force_property.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -10,7 +11,7 @@ Decl* forcePropertyDecl(const DeferredAction& a, ReducerContext& ctx) {
   decl.position = a.loc(0);
   decl.name = a.ident(1);
   decl.formula = forceProperty(a.sub(3), ctx);
-  return ctx.arena->make<Decl>(Decl{std::move(decl)});
+  return makeNode<Decl>(ctx, Decl{std::move(decl)});
 }
 
 }  // namespace velc

@@ -3,6 +3,7 @@
 #include "base/internal_failure.h"
 #include "syntax/tree/force_property.h"
 #include "syntax/tree/force_time_bound.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -215,7 +216,7 @@ Property* forcePattern(const DeferredAction& a, ReducerContext& ctx) {
       node.node = PrecedesUntilPattern{p[0], p[1], p[2], p[3], x.duration};
       break;
   }
-  return ctx.arena->make<Property>(std::move(node));
+  return makeNode<Property>(ctx, std::move(node));
 }
 
 }  // namespace velc

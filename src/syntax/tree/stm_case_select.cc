@@ -7,6 +7,7 @@
 #include "syntax/tree/force_pattern.h"
 #include "syntax/tree/force_stm.h"
 #include "syntax/tree/location_stack.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -47,7 +48,7 @@ Stm* caseStmRule(const DeferredAction& a, ReducerContext& ctx,
   node.branches.reserve(branches.size());
   for (std::size_t i = 0; i < branches.size(); ++i)
     node.branches.push_back(CaseEntry{branches[i], locations[i]});
-  return ctx.arena->make<Stm>(Stm{std::move(node)});
+  return makeNode<Stm>(ctx, Stm{std::move(node)});
 }
 
 Stm* selectStmRule(const DeferredAction& a, ReducerContext& ctx) {
@@ -86,7 +87,7 @@ Stm* selectStmRule(const DeferredAction& a, ReducerContext& ctx) {
     for (Stm* s : group) branches.push_back(SelectBranch{s, locations[next++]});
     node.groups.push_back(std::move(branches));
   }
-  return ctx.arena->make<Stm>(Stm{std::move(node)});
+  return makeNode<Stm>(ctx, Stm{std::move(node)});
 }
 
 }  // namespace velc

@@ -4,6 +4,7 @@
 
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_stm.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -27,7 +28,7 @@ Stm* ifStmRule(const DeferredAction& a, ReducerContext& ctx, StmForcer forceSub)
   } else {  // END [IF]
     node.endLocation = end.loc(0);
   }
-  return ctx.arena->make<Stm>(Stm{std::move(node)});
+  return makeNode<Stm>(ctx, Stm{std::move(node)});
 }
 
 Stm* whileStmRule(const DeferredAction& a, ReducerContext& ctx,
@@ -35,7 +36,7 @@ Stm* whileStmRule(const DeferredAction& a, ReducerContext& ctx,
   // WHILE exp DO stm END [WHILE]
   Exp* condition = forceExp(a.sub(1), ctx);
   Stm* body = forceSub(a.sub(3), ctx);
-  return ctx.arena->make<Stm>(
+  return makeNode<Stm>(ctx, 
       Stm{WhileStm{a.loc(0), condition, a.loc(2), body, a.loc(4)}});
 }
 
@@ -43,7 +44,7 @@ Stm* foreachStmRule(const DeferredAction& a, ReducerContext& ctx,
                     StmForcer forceSub) {
   // FOREACH IDENT DO stm END [FOREACH]: the body before the variable's slot
   Stm* body = forceSub(a.sub(3), ctx);
-  return ctx.arena->make<Stm>(Stm{ForeachStm{
+  return makeNode<Stm>(ctx, Stm{ForeachStm{
       a.loc(0), a.ident(1).name, TypeSlot{}, a.loc(2), body, a.loc(4)}});
 }
 
@@ -60,7 +61,7 @@ Stm* seqStmRule(const DeferredAction& a, ReducerContext& ctx,
   }
   Stm* rest = forceSub(*cur, ctx);
   for (auto it = firsts.rbegin(); it != firsts.rend(); ++it)
-    rest = ctx.arena->make<Stm>(Stm{SeqStm{it->first, it->second, rest}});
+    rest = makeNode<Stm>(ctx, Stm{SeqStm{it->first, it->second, rest}});
   return rest;
 }
 

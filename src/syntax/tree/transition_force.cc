@@ -1,6 +1,7 @@
 #include "syntax/tree/transition_force.h"
 
 #include "syntax/tree/force_stm.h"
+#include "syntax/tree/tree_store.h"
 
 namespace velc {
 
@@ -12,7 +13,7 @@ std::vector<Transition*> forceTransitions(const DeferredAction& a,
     const DeferredAction& t = cur->sub(0);
     Stm* body = forceStm(t.sub(2), ctx);
     transitions.push_back(
-        ctx.arena->make<Transition>(Transition{t.loc(0), t.ident(1), body}));
+        makeNode<Transition>(ctx, Transition{t.loc(0), t.ident(1), body}));
   }
   return transitions;
 }

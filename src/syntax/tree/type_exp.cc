@@ -13,9 +13,7 @@ const TypeExp* constantType() {
   return &type;
 }
 
-const TypeExp* make(Arena& arena, TypeExp type) {
-  return arena.make<TypeExp>(std::move(type));
-}
+const TypeExp* make(NodeMaker arena, TypeExp type) { return arena.type(std::move(type)); }
 
 }  // namespace
 
@@ -27,27 +25,27 @@ const TypeExp* anyTy() { return constantType<AnyTy>(); }
 const TypeExp* anyQueueTy() { return constantType<AnyQueueTy>(); }
 const TypeExp* anyArrayTy() { return constantType<AnyArrayTy>(); }
 
-const TypeExp* makeQueueTy(Arena& arena, Exp* size, const TypeExp* element) {
+const TypeExp* makeQueueTy(NodeMaker arena, Exp* size, const TypeExp* element) {
   return make(arena, TypeExp{QueueTy{size, element}});
 }
 
-const TypeExp* makeArrayTy(Arena& arena, Exp* size, const TypeExp* element) {
+const TypeExp* makeArrayTy(NodeMaker arena, Exp* size, const TypeExp* element) {
   return make(arena, TypeExp{ArrayTy{size, element}});
 }
 
-const TypeExp* makeRecordTy(Arena& arena, std::vector<NameGroup> fields) {
+const TypeExp* makeRecordTy(NodeMaker arena, std::vector<NameGroup> fields) {
   return make(arena, TypeExp{RecordTy{std::move(fields)}});
 }
 
-const TypeExp* makeUnionTy(Arena& arena, std::vector<NameGroup> constructors) {
+const TypeExp* makeUnionTy(NodeMaker arena, std::vector<NameGroup> constructors) {
   return make(arena, TypeExp{UnionTy{std::move(constructors)}});
 }
 
-const TypeExp* makeIntervalTy(Arena& arena, Exp* low, Exp* high) {
+const TypeExp* makeIntervalTy(NodeMaker arena, Exp* low, Exp* high) {
   return make(arena, TypeExp{IntervalTy{low, high}});
 }
 
-const TypeExp* makeNamedTy(Arena& arena, std::string name) {
+const TypeExp* makeNamedTy(NodeMaker arena, std::string name) {
   return make(arena, TypeExp{NamedTy{std::move(name)}});
 }
 

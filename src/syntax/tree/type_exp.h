@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/arena.h"
+#include "syntax/tree/node_maker.h"
 
 namespace velc {
 
@@ -89,11 +90,11 @@ const TypeExp* anyQueueTy();
 const TypeExp* anyArrayTy();
 
 // The node forms, allocated in the run's arena.
-const TypeExp* makeQueueTy(Arena& arena, Exp* size, const TypeExp* element);
-const TypeExp* makeArrayTy(Arena& arena, Exp* size, const TypeExp* element);
-const TypeExp* makeRecordTy(Arena& arena, std::vector<NameGroup> fields);
-const TypeExp* makeUnionTy(Arena& arena, std::vector<NameGroup> constructors);
-const TypeExp* makeIntervalTy(Arena& arena, Exp* low, Exp* high);
-const TypeExp* makeNamedTy(Arena& arena, std::string name);
+const TypeExp* makeQueueTy(NodeMaker arena, Exp* size, const TypeExp* element);
+const TypeExp* makeArrayTy(NodeMaker arena, Exp* size, const TypeExp* element);
+const TypeExp* makeRecordTy(NodeMaker arena, std::vector<NameGroup> fields);
+const TypeExp* makeUnionTy(NodeMaker arena, std::vector<NameGroup> constructors);
+const TypeExp* makeIntervalTy(NodeMaker arena, Exp* low, Exp* high);
+const TypeExp* makeNamedTy(NodeMaker arena, std::string name);
 
 }  // namespace velc

@@ -1,0 +1,89 @@
+#pragma once
+// The storage of the syntax tree that a parse builds: nodes of each kind in
+// large chunks of their own, so that a node costs no allocation of its own
+// and the tree is freed in a few steps. The store is owned by the run's
+// arena and lives as long as it.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "syntax/reducer_context.h"
+#include "syntax/tree/decl.h"
+#include "syntax/tree/exp.h"
+#include "syntax/tree/node_maker.h"
+#include "syntax/tree/property.h"
+#include "syntax/tree/stm.h"
+#include "syntax/tree/time_bound.h"
+#include "syntax/tree/transition.h"
+#include "syntax/tree/type_exp.h"
+
+namespace velc {
+
+// The nodes of one kind, in chunks; destroyed last made first.
+template <class T>
+class NodePool {
+ public:
+  NodePool() = default;
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+  ~NodePool() {
+    for (std::size_t c = chunks_.size(); c-- > 0;) {
+      const std::size_t n = c + 1 == chunks_.size() ? used_ : kPerChunk;
+      for (std::size_t i = n; i-- > 0;) std::destroy_at(chunks_[c].get() + i);
+    }
+  }
+
+  T* make(T&& value) {
+    if (chunks_.empty() || used_ == kPerChunk) {
+      chunks_.emplace_back(static_cast<T*>(::operator new(kPerChunk * sizeof(T))));
+      used_ = 0;
+    }
+    T* node = new (chunks_.back().get() + used_) T(std::move(value));
+    ++used_;
+    return node;
+  }
+
+ private:
+  struct Release {
+    void operator()(T* p) const { ::operator delete(p); }
+  };
+  static constexpr std::size_t kPerChunk = 64 * 1024 / sizeof(T) > 0 ? 64 * 1024 / sizeof(T) : 1;
+  std::vector<std::unique_ptr<T, Release>> chunks_;
+  std::size_t used_ = 0;
+};
+
+class TreeStore {
+ public:
+  TreeStore() = default;
+  TreeStore(const TreeStore&) = delete;
+  TreeStore& operator=(const TreeStore&) = delete;
+
+  template <class T>
+  T* make(T&& value) {
+    return std::get<NodePool<T>>(pools_).make(std::move(value));
+  }
+
+ private:
+  std::tuple<NodePool<Exp>, NodePool<TypeExp>, NodePool<Stm>, NodePool<PosStm>,
+             NodePool<Transition>, NodePool<Decl>, NodePool<Composition>,
+             NodePool<TimeInterval>, NodePool<Property>, NodePool<Probe>>
+      pools_;
+};
+
+// A node of the tree under construction, in the parse's store (or, where a
+// test builds nodes without a parse, in the arena).
+template <class T>
+T* makeNode(ReducerContext& ctx, T&& value) {
+  if (ctx.store) return ctx.store->make(std::move(value));
+  return ctx.arena->make<T>(std::move(value));
+}
+
+inline NodeMaker nodeMaker(ReducerContext& ctx) {
+  if (ctx.store) return NodeMaker(*ctx.store);
+  return NodeMaker(*ctx.arena);
+}
+
+}  // namespace velc

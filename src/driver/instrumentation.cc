@@ -1,5 +1,7 @@
 #include "driver/instrumentation.h"
 
+#include <vector>
+
 #include "compile/alternatives.h"
 #include "compile/hoist_guards.h"
 #include "compile/seq_build.h"
@@ -8,9 +10,34 @@ namespace velc {
 
 namespace {
 
+// Whether the action holds what the two passes below rewrite: a position
+// wrapper or a wait (or a choice, which the first refuses). Composed
+// actions have none, and are then kept as they are rather than rebuilt.
+bool hasWrappersOrWaits(NormStmRef action) {
+  std::vector<NormStmRef> pending{action};
+  while (!pending.empty()) {
+    NormStmRef s = pending.back();
+    pending.pop_back();
+    if (s->is<norm::Located>() || s->is<norm::WaitRef>() || s->is<norm::Select>()) return true;
+    if (const auto* q = s->as<norm::Seq>()) {
+      pending.push_back(q->second);
+      pending.push_back(q->first);
+    } else if (const auto* i = s->as<norm::If>()) {
+      pending.push_back(i->elsePart);
+      pending.push_back(i->thenPart);
+    } else if (const auto* w = s->as<norm::While>()) {
+      pending.push_back(w->body);
+    } else if (const auto* f = s->as<norm::Foreach>()) {
+      pending.push_back(f->body);
+    }
+  }
+  return false;
+}
+
 // The action without source positions and waits; the interval it collects
 // is not used, a transition keeps its own.
 NormStmRef plainAction(NormStmRef action, ConversionContext& cx) {
+  if (!hasWrappersOrWaits(action)) return action;
   std::vector<Location> locations;
   std::int32_t endsInLoop = 0;
   TimeInterval unused = unboundedInterval();

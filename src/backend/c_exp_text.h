@@ -58,7 +58,7 @@ struct CExpContext {
   // The C constants of the constructors; null: every constructor unqualified.
   const CNames* names = nullptr;
 
-  CTypeContext typeContext() const { return CTypeContext{out, phase, structs}; }
+  CTypeContext typeContext() const { return CTypeContext{out, phase, structs, names}; }
   // The C constant of constructor k of the type of a value (may be null).
   std::string constant(NormTypeRef type, std::string_view k) const {
     return names != nullptr && type != nullptr ? names->constant(*type, k) : cName(k);

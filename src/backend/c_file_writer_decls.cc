@@ -10,7 +10,7 @@ namespace {
 
 void declare(CFileParts& parts, std::ostream& out, std::string_view declarator, NormTypeRef type) {
   if (type == nullptr) reportUnexpectedFailure("print_Type", parts.phase);
-  print_Type(declarator, *type, CTypeContext{&out, parts.phase, parts.structs});
+  print_Type(declarator, *type, CTypeContext{&out, parts.phase, parts.structs, &parts.names});
 }
 
 void writeExtern(CFileParts& parts, const norm::ExternDef& e) {

@@ -59,7 +59,7 @@ void writeInitial(CFileParts& parts, const std::vector<ValueProbeEntry>& probes,
   if (!parts.shared.empty()) {
     os << "\n#ifdef SHARE";
     for (const std::string& x : parts.shared.names())
-      os << "\n  " << x << "_storage = init_storage(sizeof(struct " << x << "), compare_" << x
+      os << "\n  " << x << "_storage = init_storage(sizeof(struct " << x << "), compare_ref_" << x
          << ", pack_with_size_" << x << ", unpack_with_size_" << x << ", size_" << x << ");";
     os << "\n#endif";
   }

@@ -1,5 +1,6 @@
 #include "backend/c_type_text.h"
 
+#include "backend/c_names.h"
 #include "base/internal_failure.h"
 
 namespace velc {
@@ -26,7 +27,8 @@ struct TypeWriter {
   void operator()(const norm::Bool&) const { scalar("bool"); }
   void operator()(const norm::Nat&) const { scalar("unsigned int"); }
   void operator()(const norm::Int&) const { scalar("int"); }
-  void operator()(const norm::Char&) const { scalar("char"); }
+  // Plain char is unsigned on some targets.
+  void operator()(const norm::Char&) const { scalar("signed char"); }
   void operator()(const norm::UnsignedChar&) const { scalar("unsigned char"); }
   void operator()(const norm::Short&) const { scalar("short"); }
   void operator()(const norm::UnsignedShort&) const { scalar("unsigned short"); }
@@ -45,20 +47,24 @@ struct TypeWriter {
     if (!d.empty()) os << ' ' << d;
   }
 
+  std::string constant(std::string_view k) const {
+    return ctx.names != nullptr ? ctx.names->constant(d, k) : cName(k);
+  }
+
   void operator()(const norm::Enum& e) const {
     os << "enum " << d << " {";
     bool first = true;
     for (const std::string& k : e.constants) {
       if (!first) os << ',';
       first = false;
-      os << k;
+      os << constant(k);
     }
     os << '}';
   }
   void operator()(const norm::Record& r) const {
     os << "struct " << d << " {";
     for (const StructEntry& f : r.fields) {
-      member(f.name, f.type, "  ");
+      member(cName(f.name), f.type, "  ");
       os << ';';
     }
     os << "\n}";
@@ -79,12 +85,12 @@ struct TypeWriter {
     for (const norm::Constructor& c : u.constructors) {
       if (!first) os << ',';
       first = false;
-      os << c.name;
+      os << constant(c.name);
     }
     os << "} con;\n  union {";
     for (const norm::Constructor& c : u.constructors)
       if (c.argument != nullptr) {
-        member(c.name, c.argument, "    ");
+        member(cName(c.name), c.argument, "    ");
         os << ';';
       }
     os << "\n    int none;\n  } arg;\n}";

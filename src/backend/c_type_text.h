@@ -16,10 +16,15 @@
 
 namespace velc {
 
+class CNames;
+
 struct CTypeContext {
   std::ostream* out = nullptr;
   PhaseContext phase;
   const StructTable* structs = nullptr;
+  // The C names of constructors; without it a constructor is cName of its
+  // name.
+  const CNames* names = nullptr;
 };
 
 // An empty declarator writes the type alone.

@@ -29,7 +29,7 @@ TEST_F(CTypeTextTest, Declarations) {
   };
   const Case cases[] = {
       {"b", normBool(), "bool b"},          {"", normInt(), "int"},
-      {"n", normNat(), "unsigned int n"},   {"c", normChar(), "char c"},
+      {"n", normNat(), "unsigned int n"},   {"c", normChar(), "signed char c"},
       {"c", normUnsignedChar(), "unsigned char c"},
       {"s", normShort(), "short s"},        {"s", normUnsignedShort(), "unsigned short s"},
       {"x", e0, "enum e0 x"},               {"v", r1, "struct r1 v"},
@@ -50,11 +50,11 @@ TEST_F(CTypeTextTest, Structures) {
       {"e1", table.find("e1"), "enum e1 {A,B}"},
       {"r0", table.find("r0"), "struct r0 {\n}"},
       {"r2", record({{"x", normChar()}, {"f", inner}, {"k", e1}}),
-       "struct r2 {\n  char x;\n  struct r0 f;\n  enum e1 k;\n}"},
+       "struct r2 {\n  signed char x;\n  struct r0 f;\n  enum e1 k;\n}"},
       {"a3", t(norm::Array{3, normBool()}), "struct a3 {\n  bool at[3];\n}"},
       {"q4", queue(4, inner), "struct q4 {\n  unsigned int len;\n  struct r0 at[4];\n}"},
       {"u4", t(norm::Union{{{"A", normChar()}, {"B", nullptr}, {"C", normBool()}}}),
-       "struct u4 {\n  enum  {A,B,C} con;\n  union {\n    char A;\n    bool C;\n    int none;\n  } arg;\n}"},
+       "struct u4 {\n  enum  {A,B,C} con;\n  union {\n    signed char A;\n    bool C;\n    int none;\n  } arg;\n}"},
       {"u5", t(norm::Union{{{"A", nullptr}}}),
        "struct u5 {\n  enum  {A} con;\n  union {\n    int none;\n  } arg;\n}"},
   };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include "base/options.h"
@@ -337,28 +336,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A token ring of N instances: every port has two partners. Composing it
 // must take time linear in N.
-TEST_F(Composition, TokenRingComposesInLinearTime) {
-  auto timeRing = [](int n) {
-    Model f;
-    std::vector<norm::ParBranch> branches;
-    for (int i = 0; i < n; ++i) {
-      const std::string in = "t" + std::to_string(i);
-      const std::string out = "t" + std::to_string((i + 1) % n);
-      f.ring("P_" + std::to_string(i + 1), in, out);
-      branches.push_back({f.inst("P_" + std::to_string(i + 1)), {in, out}});
-    }
-    NormCompRef c = f.par(std::move(branches));
-    auto start = std::chrono::steady_clock::now();
-    const norm::ProcessDef& p = f.compose(c);
-    auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(p.transitions.size(), static_cast<std::size_t>(n));
-    EXPECT_EQ(p.transitions[0].label.port, "t0");
-    return std::chrono::duration<double>(elapsed).count();
-  };
-  const double small = timeRing(4000);
-  const double large = timeRing(32000);
-  // Eight times the instances; a quadratic composition would take ~64 times.
-  EXPECT_LT(large, 24 * small + 0.05) << small << " s, then " << large << " s";
+// The ring's speed is measured by the benchmark (bench/); here its shape.
+TEST_F(Composition, LargeTokenRingComposesOneTransitionPerPort) {
+  const int n = 32000;
+  Model f;
+  std::vector<norm::ParBranch> branches;
+  for (int i = 0; i < n; ++i) {
+    const std::string in = "t" + std::to_string(i);
+    const std::string out = "t" + std::to_string((i + 1) % n);
+    f.ring("P_" + std::to_string(i + 1), in, out);
+    branches.push_back({f.inst("P_" + std::to_string(i + 1)), {in, out}});
+  }
+  const norm::ProcessDef& p = f.compose(f.par(std::move(branches)));
+  EXPECT_EQ(p.transitions.size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(p.transitions[0].label.port, "t0");
 }
 
 // Declarations as the conversion makes them, composed and with the ports

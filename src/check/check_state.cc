@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "check/type_relations.h"
+
 namespace velc {
 
 void reportError(CheckState& state, const CheckError& error,
@@ -17,6 +19,14 @@ void reportError(CheckState& state, const CheckError& error,
 void printWarning(CheckState& state, const CheckError& error,
                   std::string_view context, Location location) {
   printDiagnostic(error, location, state.print, "Warning", context);
+}
+
+const TypeExp* CheckState::literalInterval(std::int32_t lo, std::int32_t hi) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(lo)) << 32) |
+                            static_cast<std::uint32_t>(hi);
+  auto [it, fresh] = literalIntervals.try_emplace(key, nullptr);
+  if (fresh) it->second = makeLiteralInterval(NodeMaker(*store), lo, hi);
+  return it->second;
 }
 
 TagScope& CheckState::openTagScope(const std::string& process) {

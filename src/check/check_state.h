@@ -17,6 +17,7 @@
 #include "base/phase_context.h"
 #include "base/arena.h"
 #include "syntax/tree/decl.h"
+#include "syntax/tree/tree_store.h"
 #include "syntax/tree/type_exp.h"
 
 namespace velc {
@@ -65,12 +66,14 @@ struct FieldEntry {
 
 struct CheckState {
   CheckState(const Options& options, PhaseContext phase, Arena& arena)
-      : options(&options), phase(phase), arena(&arena),
+      : options(&options), phase(phase), arena(&arena), store(arena.make<TreeStore>()),
         print{phase.streams, &options} {}
 
   const Options* options;
   PhaseContext phase;
   Arena* arena;
+  // Where the checks put the expressions and types they make, in the arena.
+  TreeStore* store;
   PrintEnv print;
 
   Env global;
@@ -96,6 +99,9 @@ struct CheckState {
   // The scalar count of each composite constant value met, saturated above
   // the largest that 32-bit sizes hold.
   std::unordered_map<const Exp*, std::uint64_t> valueSizes;
+  // The interval types lo..hi of literal bounds made so far, by (lo, hi):
+  // types are never changed once made, so each pair is made once.
+  std::unordered_map<std::uint64_t, const TypeExp*> literalIntervals;
   std::size_t propertyBindings = 0;       // property names in the global table
   // For each process name, the index of its latest scope in tagScopes.
   std::map<std::string, std::size_t, std::less<>> latestTagScopes;
@@ -112,6 +118,9 @@ struct CheckState {
     mainSet.insert(name);
   }
   bool isMain(std::string_view name) const { return mainSet.find(name) != mainSet.end(); }
+
+  // The type lo..hi with literal bounds (one node per pair of bounds).
+  const TypeExp* literalInterval(std::int32_t lo, std::int32_t hi);
 
   // The new scope stays valid until the next one is opened.
   TagScope& openTagScope(const std::string& process);

@@ -49,7 +49,7 @@ std::int64_t floorMod(std::int64_t a, std::int64_t b) {
 
 class Evaluator {
  public:
-  Evaluator(CheckState& s, Location loc) : s_(s), loc_(loc), arena_(*s.arena) {}
+  Evaluator(CheckState& s, Location loc) : s_(s), loc_(loc), arena_(*s.store) {}
 
   Exp* eval(Exp* e) {
     while (auto* p = e->as<ParenExp>()) e = p->inner;
@@ -289,7 +289,7 @@ class Evaluator {
 
   CheckState& s_;
   Location loc_;
-  Arena& arena_;
+  NodeMaker arena_;
 };
 
 // Constants share the values of the constants they name, so one value can

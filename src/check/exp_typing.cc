@@ -37,7 +37,7 @@ bool hasRight(const std::vector<ParamAttr>& rights, ParamAttr r) {
 }
 
 // The type of "- e" for e of type t: the mirrored interval, otherwise int.
-const TypeExp* negatedType(Arena& arena, const TypeExp* t) {
+const TypeExp* negatedType(NodeMaker arena, const TypeExp* t) {
   if (const auto* i = t->as<IntervalTy>()) {
     auto lo = literalValue(i->low);
     auto hi = literalValue(i->high);
@@ -54,7 +54,7 @@ const TypeExp* fieldType(const RecordTy& r, const std::string& field, CheckState
   return f ? f->item->type : nullptr;
 }
 
-const TypeExp* indexRange(Arena& arena, std::int32_t size) {
+const TypeExp* indexRange(NodeMaker arena, std::int32_t size) {
   std::int32_t hi = size == std::numeric_limits<std::int32_t>::min() ? size : size - 1;
   return makeLiteralInterval(arena, 0, hi);
 }
@@ -68,7 +68,7 @@ class Typer {
     if (e->is<AnyExp>()) return noTy();
     if (e->is<BoolExp>()) return boolTy();
     if (auto* i = e->as<IntExp>()) {
-      i->type.type = makeLiteralInterval(arena_, i->value, i->value);
+      i->type.type = cx_.state.literalInterval(i->value, i->value);
       return i->type.type;
     }
     if (auto* id = e->as<IdentExp>()) return ident(*id);
@@ -326,7 +326,7 @@ class Typer {
 
   ExpContext& cx_;
   Location loc_;
-  Arena& arena_;
+  NodeMaker arena_;
   TypeMemo conflictFree_;  // the types of nested literals share their parts
 };
 
@@ -537,7 +537,7 @@ class Annotator {
 
   ExpContext& cx_;
   Location loc_;
-  Arena& arena_;
+  NodeMaker arena_;
   TypeMemo determined_;  // nested queue literals meet the parts of one type
 };
 

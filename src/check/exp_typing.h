@@ -17,7 +17,7 @@ struct ExpContext {
   Env* local = nullptr;  // the scope of the process, component or function
 
   Env& global() const { return state.global; }
-  Arena& arena() const { return *state.arena; }
+  NodeMaker arena() const { return NodeMaker(*state.store); }
 };
 
 // "v%" name in the local scope, then the global one; an unbound name is

@@ -14,7 +14,7 @@ std::optional<std::int32_t> literalValue(const Exp* e) {
 
 bool isAbsentArgument(const TypeExp* t) { return !t || t->is<NoTy>(); }
 
-const TypeExp* makeLiteralInterval(Arena& arena, std::int32_t lo,
+const TypeExp* makeLiteralInterval(NodeMaker arena, std::int32_t lo,
                                    std::int32_t hi) {
   return makeIntervalTy(arena, makeIntExp(arena, lo), makeIntExp(arena, hi));
 }
@@ -81,12 +81,12 @@ bool groupsEqual(const std::vector<NameGroup>& a,
   return true;
 }
 
-using Combine = const TypeExp* (*)(Arena&, const TypeExp*, const TypeExp*);
+using Combine = const TypeExp* (*)(NodeMaker, const TypeExp*, const TypeExp*);
 
 // The structured rules shared by join and meet: `neutral` is the form that
 // gives the other operand (NoTy for the join, AnyTy for the meet), `none`
 // the result for shapes that do not fit.
-const TypeExp* combineStructured(Arena& arena, const TypeExp* a,
+const TypeExp* combineStructured(NodeMaker arena, const TypeExp* a,
                                  const TypeExp* b, const TypeExp* neutral,
                                  const TypeExp* none, Combine parts) {
   if (a == neutral || a->node.index() == neutral->node.index()) return b;
@@ -227,7 +227,7 @@ bool compatibleType(const TypeExp* expected, const TypeExp* found) {
   return false;
 }
 
-const TypeExp* joinType(Arena& arena, const TypeExp* a, const TypeExp* b) {
+const TypeExp* joinType(NodeMaker arena, const TypeExp* a, const TypeExp* b) {
   if (equalType(a, b)) return b;
   if (b->is<NoTy>()) return a;
   if (b->is<IntTy>()) {
@@ -259,14 +259,14 @@ const TypeExp* joinType(Arena& arena, const TypeExp* a, const TypeExp* b) {
   return a->is<NoTy>() ? b : anyTy();
 }
 
-const TypeExp* joinTypes(Arena& arena, const std::vector<const TypeExp*>& ts) {
+const TypeExp* joinTypes(NodeMaker arena, const std::vector<const TypeExp*>& ts) {
   if (ts.empty()) return anyTy();
   const TypeExp* acc = ts.back();
   for (std::size_t i = ts.size() - 1; i-- > 0;) acc = joinType(arena, acc, ts[i]);
   return acc;
 }
 
-const TypeExp* meetType(Arena& arena, const TypeExp* a, const TypeExp* b) {
+const TypeExp* meetType(NodeMaker arena, const TypeExp* a, const TypeExp* b) {
   if (equalType(a, b)) return b;
   if (b->is<AnyTy>()) return a;
   if (b->is<IntTy>()) {
@@ -305,7 +305,7 @@ const TypeExp* meetType(Arena& arena, const TypeExp* a, const TypeExp* b) {
   return a->is<AnyTy>() ? b : noTy();
 }
 
-const TypeExp* meetTypes(Arena& arena, const std::vector<const TypeExp*>& ts) {
+const TypeExp* meetTypes(NodeMaker arena, const std::vector<const TypeExp*>& ts) {
   if (ts.empty()) return noTy();
   const TypeExp* acc = ts.back();
   for (std::size_t i = ts.size() - 1; i-- > 0;) acc = meetType(arena, acc, ts[i]);
@@ -364,7 +364,7 @@ bool typeDetermined(const TypeExp* t, TypeMemo& determined) {
   return determinedWalk(t, &determined);
 }
 
-const TypeExp* widenType(Arena& arena, const TypeExp* t) {
+const TypeExp* widenType(NodeMaker arena, const TypeExp* t) {
   if (t->is<NatTy>() || t->is<IntervalTy>()) return intTy();
   if (const auto* q = t->as<QueueTy>())
     return makeQueueTy(arena, q->size, widenType(arena, q->element));

@@ -23,13 +23,13 @@ bool equalType(const TypeExp* a, const TypeExp* b);
 bool compatibleType(const TypeExp* expected, const TypeExp* found);
 
 // Least common type; AnyTy (possibly inside a structure) when there is none.
-const TypeExp* joinType(Arena& arena, const TypeExp* a, const TypeExp* b);
+const TypeExp* joinType(NodeMaker arena, const TypeExp* a, const TypeExp* b);
 // Folds from the last element towards the first; empty gives AnyTy.
-const TypeExp* joinTypes(Arena& arena, const std::vector<const TypeExp*>& ts);
+const TypeExp* joinTypes(NodeMaker arena, const std::vector<const TypeExp*>& ts);
 
 // Greatest common type; NoTy when there is none.
-const TypeExp* meetType(Arena& arena, const TypeExp* a, const TypeExp* b);
-const TypeExp* meetTypes(Arena& arena, const std::vector<const TypeExp*>& ts);
+const TypeExp* meetType(NodeMaker arena, const TypeExp* a, const TypeExp* b);
+const TypeExp* meetTypes(NodeMaker arena, const std::vector<const TypeExp*>& ts);
 
 bool typeHasConflict(const TypeExp* t);
 bool typeDetermined(const TypeExp* t);
@@ -41,10 +41,10 @@ using TypeMemo = std::unordered_set<const TypeExp*>;
 bool typeHasConflict(const TypeExp* t, TypeMemo& conflictFree);
 bool typeDetermined(const TypeExp* t, TypeMemo& determined);
 // nat and intervals become int, also inside queues, arrays and records.
-const TypeExp* widenType(Arena& arena, const TypeExp* t);
+const TypeExp* widenType(NodeMaker arena, const TypeExp* t);
 
 // The interval lo..hi with fresh literal bounds.
-const TypeExp* makeLiteralInterval(Arena& arena, std::int32_t lo,
+const TypeExp* makeLiteralInterval(NodeMaker arena, std::int32_t lo,
                                    std::int32_t hi);
 
 }  // namespace velc

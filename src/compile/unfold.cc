@@ -75,8 +75,11 @@ class Unfolder {
       if (!value) throw UnfoldFailure{"temporary without a value"};
       v.tmps.add(t.name, value);
     }
-    for (const VarEntry& x : vars) v.vars.add(x.name, evalExp(substExp(x.value, sharedNames, arena_), v.vars, eval_));
-    return evalInitStatement(substStm(init, sharedNames, arena_), v.tmps, v.vars, eval_);
+    // Without by-reference parameters there is nothing to substitute.
+    const bool renames = !shared.empty();
+    for (const VarEntry& x : vars)
+      v.vars.add(x.name, evalExp(renames ? substExp(x.value, sharedNames, arena_) : x.value, v.vars, eval_));
+    return evalInitStatement(renames ? substStm(init, sharedNames, arena_) : init, v.tmps, v.vars, eval_);
   }
 
   static std::vector<VarEntry> withValues(const std::vector<VarEntry>& declared, const ValueStore& store) {
@@ -209,7 +212,8 @@ class Unfolder {
       const ParamEntry& param = params[i];
       NormExpRef arg = inst.valueArgs[i];
       if (param.kind == ParamKind::ByValue) {
-        values.add(param.name, evalExp(substExp(arg, sharedNames, arena_), env.store, eval_));
+        values.add(param.name,
+                   evalExp(env.shared.empty() ? arg : substExp(arg, sharedNames, arena_), env.store, eval_));
         continue;
       }
       const auto* ref = arg->as<norm::Ref>();

@@ -68,12 +68,41 @@ constexpr bool sorted(const auto& table) {
 static_assert(kSourceKeywords.size() == 62 && sorted(kSourceKeywords));
 static_assert(kPropertyKeywords.size() == 40 && sorted(kPropertyKeywords));
 
-template <class Table>
-const Keyword* findKeyword(const Table& table, std::string_view word) {
-  auto it = std::lower_bound(table.begin(), table.end(), word,
-                             [](const Keyword& k, std::string_view w) { return k.word < w; });
-  return it != table.end() && it->word == word ? &*it : nullptr;
-}
+// The keywords of one mode in an open-addressing hash table, so that a word
+// is compared with at most a few keywords of its own hash.
+template <std::size_t N>
+class KeywordIndex {
+ public:
+  constexpr explicit KeywordIndex(const std::array<Keyword, N>& table) : table_(table) {
+    for (std::size_t i = 0; i < N; ++i) {
+      std::size_t h = hash(table[i].word);
+      while (slots_[h] != 0) h = (h + 1) % kSlots;
+      slots_[h] = static_cast<std::uint8_t>(i + 1);
+    }
+  }
+
+  const Keyword* find(std::string_view word) const {
+    if (word.size() > kLongest) return nullptr;
+    for (std::size_t h = hash(word); slots_[h] != 0; h = (h + 1) % kSlots) {
+      const std::size_t i = slots_[h] - 1u;
+      if (i < N && table_[i].word == word) return &table_[i];
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 256;
+  static constexpr std::size_t kLongest = 15;  // "infinitelyoften"
+  static constexpr std::size_t hash(std::string_view w) {
+    const auto c = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(w[i])); };
+    return (w.size() * 131 + c(0) * 31 + c(w.size() - 1) * 7 + c(w.size() / 2)) % kSlots;
+  }
+  const std::array<Keyword, N>& table_;
+  std::array<std::uint8_t, kSlots> slots_{};
+};
+
+constexpr KeywordIndex kSourceIndex(kSourceKeywords);
+constexpr KeywordIndex kPropertyIndex(kPropertyKeywords);
 
 // The Property-mode keywords that begin a declaration of Source text.
 bool leavesPropertyMode(std::int32_t t) {
@@ -148,12 +177,8 @@ Token Lexer::next() {
     const bool property = mode_ == LexMode::Property;
     const int c = peek(0);
     if (c < 0) return eof();
-    if (c == '\n') {
-      newline();
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r') {
-      skip(1);
+    if (c == '\n' || c == ' ' || c == '\t' || c == '\r') {
+      skipBlanks();
       continue;
     }
     if (isLetter(c)) return word(property);
@@ -183,6 +208,21 @@ Token Lexer::next() {
   }
 }
 
+// Blanks and line ends, in one loop.
+void Lexer::skipBlanks() {
+  const std::size_t size = buffer_.size();
+  while (pos_ < size) {
+    const char c = buffer_[pos_];
+    if (c == '\n') {
+      newline();
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      skip(1);
+    } else {
+      break;
+    }
+  }
+}
+
 // An identifier or a keyword of the current mode.
 Token Lexer::word(bool property) {
   std::size_t n = 1;
@@ -193,10 +233,10 @@ Token Lexer::word(bool property) {
       mode_ = LexMode::Property;
       return token(kProperty, n);
     }
-    const Keyword* k = findKeyword(kSourceKeywords, text);
+    const Keyword* k = kSourceIndex.find(text);
     return token(k ? k->terminal : kIdent, n);
   }
-  const Keyword* k = findKeyword(kPropertyKeywords, text);
+  const Keyword* k = kPropertyIndex.find(text);
   if (!k) return token(kIdent, n);
   if (leavesPropertyMode(k->terminal)) mode_ = LexMode::Source;
   return token(k->terminal, n);

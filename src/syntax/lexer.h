@@ -56,6 +56,7 @@ class Lexer {
   Token eof() const;
   bool sourceSymbol(int c, std::int32_t& terminal, std::size_t& length);
   bool propertySymbol(int c, std::int32_t& terminal, std::size_t& length);
+  void skipBlanks();
   void blockComment();
   void lineComment();
   void badCharacter();

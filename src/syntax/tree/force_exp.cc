@@ -72,7 +72,10 @@ constexpr UnopCode kUnops[] = {
 // step of its parent finds it.
 class ExpForcer {
  public:
-  explicit ExpForcer(ReducerContext& ctx) : ctx_(ctx), arena_(nodeMaker(ctx)) {}
+  explicit ExpForcer(ReducerContext& ctx) : ctx_(ctx), arena_(nodeMaker(ctx)) {
+    work_.reserve(kStackReserve);
+    values_.reserve(kStackReserve);
+  }
 
   void scheduleExp(const DeferredAction& a) { push(Step::Exp, a); }
   void schedulePrimary(const DeferredAction& a) { push(Step::Primary, a); }
@@ -110,7 +113,8 @@ class ExpForcer {
   }
 
   Exp* result() { return values_.back(); }
-  ExpList results() { return std::move(values_); }
+  // A list of its own size: the stacks are reserved larger.
+  ExpList results() { return ExpList(values_.begin(), values_.end()); }
 
  private:
   enum class Step : std::uint8_t { Exp, Primary, Build };
@@ -302,15 +306,28 @@ class ExpForcer {
     return makeRecordExp(arena_, sortFieldValues(std::move(fields)));
   }
 
+  // Enough for ordinary expressions without growing.
+  static constexpr std::size_t kStackReserve = 32;
+
   ReducerContext& ctx_;
   NodeMaker arena_;
   std::vector<Task> work_;
   ExpList values_;
 };
 
+// A primary that is a literal or a name, the commonest expressions, built
+// without the forcer's stacks; nullptr for the others.
+Exp* simplePrimary(const DeferredAction& a, ReducerContext& ctx) {
+  if (a.rule == PrimaryLiteral) return forceLiteral(a.sub(0), ctx);
+  if (a.rule == PrimaryName) return makeIdentExp(nodeMaker(ctx), a.ident(0).name);
+  return nullptr;
+}
+
 }  // namespace
 
 Exp* forceExp(const DeferredAction& action, ReducerContext& ctx) {
+  if (action.rule == ExpPrimary)
+    if (Exp* e = simplePrimary(action.sub(0), ctx)) return e;
   ExpForcer forcer(ctx);
   forcer.scheduleExp(action);
   forcer.run();
@@ -318,6 +335,7 @@ Exp* forceExp(const DeferredAction& action, ReducerContext& ctx) {
 }
 
 Exp* forcePrimary(const DeferredAction& action, ReducerContext& ctx) {
+  if (Exp* e = simplePrimary(action, ctx)) return e;
   ExpForcer forcer(ctx);
   forcer.schedulePrimary(action);
   forcer.run();

@@ -180,14 +180,14 @@ void Parser::shift(std::int32_t state) {
   values_.push_back(tokens_.take());
   starts_.push_back(pool_.mark());
   states_.push_back(state);
-  popped_.clear();
-  poppedCounts_.clear();
+  shifted_ = low_ = states_.size();
+  if (shadow_.size() < shifted_) shadow_.resize(2 * shifted_);
 }
 
 void Parser::reduce(std::int32_t rule) {
   const std::size_t n = static_cast<std::size_t>(tables::kRuleLength[rule]);
-  popped_.insert(popped_.end(), states_.end() - static_cast<std::ptrdiff_t>(n), states_.end());
-  poppedCounts_.push_back(static_cast<std::int32_t>(n));
+  const std::size_t kept = states_.size() - n;
+  for (; low_ > kept; --low_) shadow_[low_ - 1] = states_[low_ - 1];
   const ActionPool::Mark start = n ? starts_[starts_.size() - n] : pool_.mark();
   const DeferredAction* action = reduceRule(rule, values_, ctx_, pool_);
   const std::int16_t lhs = tables::kRuleLhs[rule];
@@ -209,13 +209,9 @@ void Parser::reduce(std::int32_t rule) {
 
 // Restores the state stack to what it was after the last shift.
 void Parser::undoReductions() {
-  while (!poppedCounts_.empty()) {
-    const std::size_t n = static_cast<std::size_t>(poppedCounts_.back());
-    poppedCounts_.pop_back();
-    states_.pop_back();
-    states_.insert(states_.end(), popped_.end() - static_cast<std::ptrdiff_t>(n), popped_.end());
-    popped_.resize(popped_.size() - n);
-  }
+  states_.resize(low_);
+  states_.insert(states_.end(), shadow_.begin() + static_cast<std::ptrdiff_t>(low_),
+                 shadow_.begin() + static_cast<std::ptrdiff_t>(shifted_));
 }
 
 void Parser::syntaxError() {

@@ -57,10 +57,13 @@ class Parser {
   std::vector<StackValue> values_;
   // Where in the pool the actions of each value's phrase begin.
   std::vector<ActionPool::Mark> starts_;
-  // The states popped by the reductions since the last shift, so that the
-  // repair starts from where the offending token was first looked at.
-  std::vector<std::int32_t> popped_;
-  std::vector<std::int32_t> poppedCounts_;
+  // The state stack as the last shift left it, so that the repair starts
+  // from where the offending token was first looked at: the reductions
+  // since have kept states_[0, low_) and shadow_[low_, shifted_) holds what
+  // they popped above it.
+  std::size_t shifted_ = 1;
+  std::size_t low_ = 1;
+  std::vector<std::int32_t> shadow_;
 };
 
 }  // namespace velc

@@ -2,9 +2,16 @@
 
 namespace velc {
 
+std::size_t spineLength(const DeferredAction& a) {
+  std::size_t n = 1;
+  for (const DeferredAction* cur = &a; cur->rhs.size() >= 3; cur = &cur->sub(2)) ++n;
+  return n;
+}
+
 std::vector<Ident> forceIdentList(const DeferredAction& a) {
   // IDENT, or IDENT separator rest: walk the right spine.
   std::vector<Ident> names;
+  names.reserve(spineLength(a));
   const DeferredAction* cur = &a;
   while (true) {
     names.push_back(cur->ident(0));
@@ -20,6 +27,7 @@ static ParamName forceParamName(const DeferredAction& a) {
 
 std::vector<ParamName> forceParamNames(const DeferredAction& a) {
   std::vector<ParamName> names;
+  names.reserve(spineLength(a));
   const DeferredAction* cur = &a;
   while (true) {
     names.push_back(forceParamName(cur->sub(0)));

@@ -1,6 +1,7 @@
 #pragma once
 // Forcing the comma-separated name lists of headers and declarations (the
 // types are in decl_items.h).
+#include <cstddef>
 #include <vector>
 
 #include "syntax/deferred_action.h"
@@ -8,6 +9,10 @@
 #include "syntax/tree/decl_items.h"
 
 namespace velc {
+
+// The number of cells of a list phrase (ELEMENT, or ELEMENT separator
+// rest), so that its vector is reserved once.
+std::size_t spineLength(const DeferredAction& a);
 
 // Any list of the shape IDENT | IDENT separator list, each Ident with its
 // own position: nameList (78, 79), identList (125, 126), stateNames (71,

@@ -8,6 +8,7 @@ namespace velc {
 ChannelProfile forceProfileTypes(const DeferredAction& a, ReducerContext& ctx) {
   // type, or type "#" rest: the types left to right.
   ChannelProfile profile;
+  profile.reserve(spineLength(a));
   const DeferredAction* cur = &a;
   while (true) {
     profile.push_back(forceType(cur->sub(0), ctx));
@@ -48,6 +49,7 @@ PortDecl forcePortItem(const DeferredAction& a, ReducerContext& ctx) {
 std::vector<PortDecl> forcePortGroupList(const DeferredAction& a,
                                          ReducerContext& ctx) {
   std::vector<PortDecl> ports;
+  ports.reserve(spineLength(a));
   const DeferredAction* cur = &a;
   while (true) {
     ports.push_back(forcePortItem(cur->sub(0), ctx));

@@ -122,4 +122,12 @@ std::string maskStamps(const std::string& text) {
   return std::regex_replace(text, stamp, "<creation stamp>");
 }
 
+std::string dropSanitizerNotes(const std::string& text) {
+  static const std::regex note(
+      "==[0-9]+==WARNING: ASan is ignoring requested __asan_handle_no_return[^\n]*\n"
+      "False positive error reports may follow\n"
+      "For details see https://github.com/google/sanitizers/issues/189\n");
+  return std::regex_replace(text, note, "");
+}
+
 }  // namespace velc::e2e

@@ -29,4 +29,8 @@ std::optional<std::vector<std::string>> splitArgs(const std::string& line);
 // Replaces creation stamps such as "Mon Dec 21 16:44:23 2026" by a mark.
 std::string maskStamps(const std::string& text);
 
+// Drops the warning AddressSanitizer prints when an exception unwinds the
+// run's large stack (three lines); it is the sanitizer's, not velc's.
+std::string dropSanitizerNotes(const std::string& text);
+
 }  // namespace velc::e2e

@@ -158,7 +158,7 @@ void runCase(const fs::path& file) {
   const Section* out = c.find("stdout");
   const Section* err = c.find("stderr");
   EXPECT_EQ(maskStamps(r.out), maskStamps(out ? out->text : "")) << "standard output";
-  EXPECT_EQ(maskStamps(r.err), maskStamps(err ? err->text : "")) << "standard error";
+  EXPECT_EQ(maskStamps(dropSanitizerNotes(r.err)), maskStamps(err ? err->text : "")) << "standard error";
   for (const Section& s : c.sections) {
     fs::path target = work / s.path;
     if (s.kind == "outfile") {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "backend/c_names.h"
 #include "base/internal_failure.h"
 #include "compile/seq_walk.h"
 #include "compile/substitution.h"
@@ -75,6 +77,10 @@ class StmWriter {
       foreach(ind, *n);
     } else if (const auto* n = s.as<norm::Assign>()) {
       if (sameNormExp(*n->target, *n->value)) return;
+      if (readsItsTarget(*n)) {
+        assignThroughTemporary(ind, *n);
+        return;
+      }
       assign(ind, expText(c_, *n->target), *n->value);
     }
     // Null, waits, tags, communications, guards, "to" and selects write nothing.
@@ -123,6 +129,44 @@ class StmWriter {
   }
 
   NormTypeRef structure(NormTypeRef t) const { return resolveStructure(c_.structs, t); }
+
+  // A structured literal is written component by component; when it reads
+  // the variable it is assigned to, later components would read what the
+  // earlier ones already overwrote.
+  static bool isComponentWise(const NormExp& v) {
+    return v.is<norm::ArrayLit>() || v.is<norm::RecordLit>() || v.is<norm::QueueLit>() || v.is<norm::Construct>();
+  }
+  static const norm::Var* rootVariable(const NormExp* e) {
+    for (;;) {
+      if (const auto* v = e->as<norm::Var>()) return v;
+      if (const auto* f = e->as<norm::Field>()) e = f->record;
+      else if (const auto* x = e->as<norm::Index>()) e = x->array;
+      else return nullptr;
+    }
+  }
+  bool readsItsTarget(const norm::Assign& n) const {
+    if (!isComponentWise(*n.value)) return false;
+    const norm::Var* root = rootVariable(n.target);
+    return root != nullptr && expMentions(*n.value, ReadsNames{{root->name}});
+  }
+  // The literal is built in a temporary of its type, then copied whole.
+  void assignThroughTemporary(int ind, const norm::Assign& n) {
+    NormTypeRef t = carriedType(*n.target);
+    if (t == nullptr) t = valueType(*n.value);
+    if (t == nullptr) reportUnexpectedFailure("emit c", c_.phase);
+    line(ind) << "{ ";
+    if (t->is<norm::Named>() || c_.structs == nullptr) {
+      print_Type("vlm_0", *t, c_.typeContext());
+    } else {
+      // A structure written out in full would declare a new type.
+      std::optional<std::string> name = structNameOf(*c_.structs, *t);
+      if (!name) reportUnexpectedFailure("emit c", c_.phase);
+      print_Type("vlm_0", NormType{norm::Named{*name}}, c_.typeContext());
+    }
+    os() << "; ";
+    assign(deeper(ind), "vlm_0", *n.value);
+    line(deeper(ind)) << expText(c_, *n.target) << "=vlm_0; }";
+  }
 
   // One assignment to the C path `target`; structured values become one
   // assignment per component.

@@ -289,7 +289,7 @@ TEST(GeneratedC, ExplorationCountsTheHandCountedStates) {
 // old elements: the rotation of [true, false, false] visits three values.
 // Disabled: the C text assigns element by element in place, so the
 // rotation reads elements it has already overwritten.
-TEST(GeneratedC, DISABLED_AStructureAssignedFromItselfReadsItsOldValue) {
+TEST(GeneratedC, AStructureAssignedFromItselfReadsItsOldValue) {
   Workspace w;
   fs::path tts = w.compile(R"(
 type row is array 3 of bool

@@ -130,7 +130,7 @@ class Typer {
     } else if (const auto* x = std::get_if<ExternBinding>(&b)) {
       params = &x->params;
       result = x->result;
-      kind = ExternIdent{x->externalName};
+      kind = ExternIdent{cx_.state.store->keep(x->externalName)};
     } else if (const auto* k = std::get_if<ConstructorBinding>(&b)) {
       if (!k->argument) fail(cx_, err::notUnaryConstructor(name), loc_, "application");
       if (c.args.size() != 1)

@@ -125,7 +125,7 @@ class ExpConverter {
     if (const auto* ext = std::get_if<ExternIdent>(&k)) {
       NormTypeRef result = convType(callee->info.type, cx_);
       NormTypeList types = convTypes(c.paramTypes);
-      return cx_.exp(norm::ExternCall{ext->externalName, convAll(c.args), std::move(types), result});
+      return cx_.exp(norm::ExternCall{*ext->externalName, convAll(c.args), std::move(types), result});
     }
     reportUnexpectedFailure("unexpected exp", cx_.phase);
   }

@@ -34,8 +34,11 @@ struct VarIdent {};       // a variable or parameter
 struct ConstIdent {};     // a declared constant
 struct ConstrIdent {};    // a union constructor without argument
 struct FunctionIdent {};  // the callee of a declared function
-struct ExternIdent {      // the callee of an extern function
-  std::string externalName;
+// The callee of an extern function. The name is kept once by the checks
+// for the whole run (TreeStore::keep), so that every identifier node stays
+// small.
+struct ExternIdent {
+  const std::string* externalName = nullptr;
 };
 using IdentKind = std::variant<UnresolvedIdent, VarIdent, ConstIdent,
                                ConstrIdent, FunctionIdent, ExternIdent>;

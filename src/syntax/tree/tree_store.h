@@ -4,8 +4,10 @@
 // and the tree is freed in a few steps. The store is owned by the run's
 // arena and lives as long as it.
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <new>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -66,11 +68,15 @@ class TreeStore {
     return std::get<NodePool<T>>(pools_).make(std::move(value));
   }
 
+  // A string that lives as long as the store.
+  const std::string* keep(std::string text) { return &kept_.emplace_back(std::move(text)); }
+
  private:
   std::tuple<NodePool<Exp>, NodePool<TypeExp>, NodePool<Stm>, NodePool<PosStm>,
              NodePool<Transition>, NodePool<Decl>, NodePool<Composition>,
              NodePool<TimeInterval>, NodePool<Property>, NodePool<Probe>>
       pools_;
+  std::deque<std::string> kept_;
 };
 
 // A node of the tree under construction, in the parse's store (or, where a

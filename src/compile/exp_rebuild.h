@@ -12,50 +12,58 @@ namespace velc {
 
 // Leaves (booleans, constants, Var, Ref, EnumConst, UnionConst, Wildcard)
 // come back as `self`; a LetExp is rebuilt with its statement unchanged.
+// A node whose parts all come back unchanged is itself the result, so a
+// rewrite that changes nothing allocates nothing.
 template <class Sub>
 NormExpRef rebuildParts(NormExpRef self, Arena& arena, Sub&& sub) {
+  bool changed = false;
+  auto one = [&](NormExpRef x) {
+    NormExpRef y = sub(x);
+    changed = changed || y != x;
+    return y;
+  };
   auto list = [&](const NormExpList& xs) {
     NormExpList out;
     out.reserve(xs.size());
-    for (NormExpRef x : xs) out.push_back(sub(x));
+    for (NormExpRef x : xs) out.push_back(one(x));
     return out;
   };
+  auto make = [&](auto node) { return changed ? makeExp(arena, std::move(node)) : self; };
   const NormExp& e = *self;
-  if (const auto* n = e.as<norm::Construct>())
-    return makeExp(arena, norm::Construct{n->constructor, sub(n->argument), n->type});
-  if (const auto* n = e.as<norm::Matches>()) return makeExp(arena, norm::Matches{n->constructor, sub(n->value)});
-  if (const auto* n = e.as<norm::Destr>()) return makeExp(arena, norm::Destr{n->constructor, sub(n->value)});
-  if (const auto* n = e.as<norm::Field>()) return makeExp(arena, norm::Field{sub(n->record), n->field, n->type});
+  if (const auto* n = e.as<norm::Construct>()) return make(norm::Construct{n->constructor, one(n->argument), n->type});
+  if (const auto* n = e.as<norm::Matches>()) return make(norm::Matches{n->constructor, one(n->value)});
+  if (const auto* n = e.as<norm::Destr>()) return make(norm::Destr{n->constructor, one(n->value)});
+  if (const auto* n = e.as<norm::Field>()) return make(norm::Field{one(n->record), n->field, n->type});
   if (const auto* n = e.as<norm::Index>()) {
-    NormExpRef array = sub(n->array);
-    return makeExp(arena, norm::Index{array, sub(n->index), n->type});
+    NormExpRef array = one(n->array);
+    return make(norm::Index{array, one(n->index), n->type});
   }
-  if (const auto* n = e.as<norm::Unary>()) return makeExp(arena, norm::Unary{n->code, n->type, sub(n->operand)});
+  if (const auto* n = e.as<norm::Unary>()) return make(norm::Unary{n->code, n->type, one(n->operand)});
   if (const auto* n = e.as<norm::QueueBinary>()) {
-    NormExpRef first = sub(n->first);
-    return makeExp(arena, norm::QueueBinary{n->code, n->type, first, sub(n->second)});
+    NormExpRef first = one(n->first);
+    return make(norm::QueueBinary{n->code, n->type, first, one(n->second)});
   }
   if (const auto* n = e.as<norm::Binary>()) {
-    NormExpRef left = sub(n->left);
-    return makeExp(arena, norm::Binary{n->code, n->type, left, sub(n->right)});
+    NormExpRef left = one(n->left);
+    return make(norm::Binary{n->code, n->type, left, one(n->right)});
   }
   if (const auto* n = e.as<norm::Cond>()) {
-    NormExpRef c = sub(n->condition);
-    NormExpRef t = sub(n->ifTrue);
-    return makeExp(arena, norm::Cond{c, t, sub(n->ifFalse)});
+    NormExpRef c = one(n->condition);
+    NormExpRef t = one(n->ifTrue);
+    return make(norm::Cond{c, t, one(n->ifFalse)});
   }
-  if (const auto* n = e.as<norm::Call>()) return makeExp(arena, norm::Call{n->function, list(n->args), n->argTypes, n->result});
+  if (const auto* n = e.as<norm::Call>()) return make(norm::Call{n->function, list(n->args), n->argTypes, n->result});
   if (const auto* n = e.as<norm::ExternCall>())
-    return makeExp(arena, norm::ExternCall{n->function, list(n->args), n->argTypes, n->result});
-  if (const auto* n = e.as<norm::QueueLit>()) return makeExp(arena, norm::QueueLit{list(n->elements), n->type});
-  if (const auto* n = e.as<norm::ArrayLit>()) return makeExp(arena, norm::ArrayLit{list(n->elements), n->type});
+    return make(norm::ExternCall{n->function, list(n->args), n->argTypes, n->result});
+  if (const auto* n = e.as<norm::QueueLit>()) return make(norm::QueueLit{list(n->elements), n->type});
+  if (const auto* n = e.as<norm::ArrayLit>()) return make(norm::ArrayLit{list(n->elements), n->type});
   if (const auto* n = e.as<norm::RecordLit>()) {
     std::vector<norm::FieldValue> fields;
     fields.reserve(n->fields.size());
-    for (const norm::FieldValue& f : n->fields) fields.push_back(norm::FieldValue{f.name, sub(f.value)});
-    return makeExp(arena, norm::RecordLit{std::move(fields), n->type});
+    for (const norm::FieldValue& f : n->fields) fields.push_back(norm::FieldValue{f.name, one(f.value)});
+    return make(norm::RecordLit{std::move(fields), n->type});
   }
-  if (const auto* n = e.as<norm::LetExp>()) return makeExp(arena, norm::LetExp{n->statement, sub(n->result)});
+  if (const auto* n = e.as<norm::LetExp>()) return make(norm::LetExp{n->statement, one(n->result)});
   return self;
 }
 

@@ -159,11 +159,19 @@ class PortRenamer {
     if (const auto* n = s->as<norm::Receive>())
       return makeStm(arena_, norm::Receive{lookupRenaming(ports_, n->port), n->profile, exps(n->targets)});
     if (const auto* n = s->as<norm::Sync>()) return makeStm(arena_, norm::Sync{lookupRenaming(ports_, n->port)});
-    if (const auto* n = s->as<norm::On>()) return makeStm(arena_, norm::On{exp(n->condition)});
-    if (const auto* n = s->as<norm::Return>()) return makeStm(arena_, norm::Return{exp(n->value)});
+    // Statements without a port keep their node when their expressions do.
+    if (const auto* n = s->as<norm::On>()) {
+      NormExpRef condition = exp(n->condition);
+      return condition == n->condition ? s : makeStm(arena_, norm::On{condition});
+    }
+    if (const auto* n = s->as<norm::Return>()) {
+      NormExpRef value = exp(n->value);
+      return value == n->value ? s : makeStm(arena_, norm::Return{value});
+    }
     if (const auto* n = s->as<norm::Assign>()) {
       NormExpRef value = exp(n->value);
-      return makeStm(arena_, norm::Assign{value, exp(n->target)});
+      NormExpRef target = exp(n->target);
+      return value == n->value && target == n->target ? s : makeStm(arena_, norm::Assign{value, target});
     }
     if (const auto* n = s->as<norm::Foreach>()) {
       NormExpRef variable = exp(n->variable);

@@ -10,9 +10,10 @@ namespace velc {
 
 namespace {
 
-// The three signals of one run of an init statement.
+// The signal of a value that does not fold where one must. Reaching a
+// "to" ends the run too: every step answers whether it did, so that what
+// follows is not run.
 struct NotComputable {};
-struct TargetReached {};
 
 // Reads through both stores, tmps first.
 class InitStores : public ValueLookup {
@@ -39,11 +40,9 @@ class InitRunner {
     ctx_.variablesMustBeKnown = true;
   }
 
-  void run(NormStmRef s) {
-    anySeqLeaf(s, [this](NormStmRef leaf) {
-      one(leaf);
-      return false;
-    });
+  // Whether a "to" was reached.
+  bool run(NormStmRef s) {
+    return anySeqLeaf(s, [this](NormStmRef leaf) { return one(leaf); });
   }
 
   std::vector<std::string> targets;
@@ -58,12 +57,13 @@ class InitRunner {
     throw NotComputable{};
   }
 
-  void one(NormStmRef s) {
-    if (s->is<norm::Null>()) return;
+  bool one(NormStmRef s) {
+    if (s->is<norm::Null>()) return false;
     if (const auto* n = s->as<norm::If>()) return run(decided(n->condition) ? n->thenPart : n->elsePart);
     if (const auto* n = s->as<norm::While>()) {
-      while (decided(n->condition)) run(n->body);
-      return;
+      while (decided(n->condition))
+        if (run(n->body)) return true;
+      return false;
     }
     if (const auto* n = s->as<norm::Foreach>()) {
       const auto* v = n->variable->as<norm::Var>();
@@ -71,18 +71,19 @@ class InitRunner {
       if (!range) throw EvalAbandoned{"foreach over a variable without an interval type"};
       for (std::int64_t i = range->lo; i <= range->hi; ++i) {
         store(*v, makeExp(arena_, norm::IntConst{static_cast<std::int32_t>(i), v->type}));
-        run(n->body);
+        if (run(n->body)) return true;
       }
-      return;
+      return false;
     }
     if (const auto* n = s->as<norm::Assign>()) {
       // A value that does not fold (a call) is kept as it folds, like a
       // declared variable's initial value.
-      return assignValue(n->target, fold(n->value));
+      assignValue(n->target, fold(n->value));
+      return false;
     }
     if (const auto* n = s->as<norm::To>()) {
       targets = n->targets;
-      throw TargetReached{};
+      return true;
     }
     if (s->is<norm::On>()) reportUnexpectedFailure("unexpected guard statement in init statement", ctx_.phase);
     reportUnexpectedFailure("unexpected statement in init statement", ctx_.phase);
@@ -180,7 +181,6 @@ std::vector<std::string> evalInitStatement(NormStmRef init, ValueStore& tmps, Va
   const PhaseContext& phase = ctx.phase;
   try {
     runner.run(init);
-  } catch (const TargetReached&) {
   } catch (const NotComputable&) {
     phase.err() << "cannot compile: cannot statically evaluate init statement, functions cannot be called statically\n";
     phase.stop();

@@ -18,12 +18,21 @@ class Substituter {
     if (const auto* replace = std::get_if<ReplaceExp>(&mode_)) {
       if (sameNormExp(*e, *replace->from)) return replace->to;
     } else if (const RenamingList* pairs = std::get<RenameNames>(mode_).pairs) {
-      if (const auto* v = e->as<norm::Var>()) return makeExp(arena_, norm::Var{lookupRenaming(*pairs, v->name), v->type});
-      if (const auto* r = e->as<norm::Ref>()) return makeExp(arena_, norm::Ref{lookupRenaming(*pairs, r->name), r->type});
+      // A name no pair renames keeps its node.
+      if (const auto* v = e->as<norm::Var>()) {
+        const std::string* renamed = pairs->find(v->name);
+        return renamed ? makeExp(arena_, norm::Var{*renamed, v->type}) : e;
+      }
+      if (const auto* r = e->as<norm::Ref>()) {
+        const std::string* renamed = pairs->find(r->name);
+        return renamed ? makeExp(arena_, norm::Ref{*renamed, r->type}) : e;
+      }
     }
     if (const auto* let = e->as<norm::LetExp>()) {
       NormStmRef statement = stm(let->statement);
-      return makeExp(arena_, norm::LetExp{statement, exp(let->result)});
+      NormExpRef result = exp(let->result);
+      if (statement == let->statement && result == let->result) return e;
+      return makeExp(arena_, norm::LetExp{statement, result});
     }
     return rebuildParts(e, arena_, [this](NormExpRef x) { return exp(x); });
   }
@@ -35,12 +44,20 @@ class Substituter {
   }
 
  private:
+  // A statement whose parts come back unchanged keeps its node.
   NormStmRef one(NormStmRef s) {
-    if (const auto* n = s->as<norm::Block>()) return makeStm(arena_, norm::Block{n->locals, stm(n->body)});
-    if (const auto* n = s->as<norm::On>()) return makeStm(arena_, norm::On{exp(n->condition)});
+    if (const auto* n = s->as<norm::Block>()) {
+      NormStmRef body = stm(n->body);
+      return body == n->body ? s : makeStm(arena_, norm::Block{n->locals, body});
+    }
+    if (const auto* n = s->as<norm::On>()) {
+      NormExpRef condition = exp(n->condition);
+      return condition == n->condition ? s : makeStm(arena_, norm::On{condition});
+    }
     if (const auto* n = s->as<norm::Assign>()) {
       NormExpRef value = exp(n->value);
-      return makeStm(arena_, norm::Assign{value, exp(n->target)});
+      NormExpRef target = exp(n->target);
+      return value == n->value && target == n->target ? s : makeStm(arena_, norm::Assign{value, target});
     }
     if (const auto* n = s->as<norm::Foreach>()) {
       NormExpRef variable = exp(n->variable);

@@ -3,10 +3,12 @@
 // "t%" types and channels, "p%" ports, "c%" processes and components, "s%"
 // states, "b%" properties) mapped to what they denote.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -73,9 +75,13 @@ using Binding =
                  ProcessBinding, ConstructorBinding, TypeBinding,
                  ChannelBinding, PortBinding, VarBinding, ConstBinding>;
 
-// std::string compares its bytes as unsigned chars, a proper prefix first:
-// exactly the key order the table needs. Updated in place.
-using Env = std::map<std::string, Binding, std::less<>>;
+// Keys hashed as their bytes, looked up by string_view without building a
+// string. Updated in place; nothing walks a table, so its order is free.
+struct EnvKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+using Env = std::unordered_map<std::string, Binding, EnvKeyHash, std::equal_to<>>;
 
 // Namespace letters of the keys.
 namespace ns {

@@ -6,7 +6,8 @@
 # median of RUNS alternating runs of each, their ratio and velc's peak
 # memory per source byte.
 #   bench/run.sh [LINES [RUNS]]
-#   bench/run.sh --scaling    the same at 100,000 and 1,000,000 lines, and
+#   bench/run.sh --scaling    velc -c alone at 100,000 and 1,000,000 lines
+#                             (gcc takes minutes on the larger file), and
 #                             how time and memory grow between them
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,8 +24,7 @@ measure() {
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-# Runs the whole comparison on a model of $1 lines with $2 runs of each;
-# leaves "SECONDS KIB" of velc -c in $dir/bench/front_end.txt.
+# Runs the whole comparison on a model of $1 lines with $2 runs of each.
 front_end() {
   local lines=$1 runs=$2
   local model="$dir/bench/model.vlm" cfile="$dir/bench/model.c"
@@ -54,15 +54,22 @@ front_end() {
     printf "velc -c / gcc -fsyntax-only wall time: %.2f (goal at most 0.50)\n", (gs > 0 ? vs / gs : 0)
     printf "velc -c peak memory: %.1f bytes per source byte (goal at most 30)\n", vk * 1024 / b
   }'
-  echo "$vs $vk" >"$dir/bench/front_end.txt"
+}
+
+# "SECONDS KIB" of velc -c on a model of $1 lines: the median of 3 runs.
+velc_alone() {
+  local model="$dir/bench/model.vlm"
+  "$dir/bench/velmor_bench_model" "$1" >"$model"
+  : >"$dir/bench/velc.txt"
+  for ((i = 0; i < 3; i++)); do measure "$velc" -c "$model" >>"$dir/bench/velc.txt"; done
+  echo "$(cut -d' ' -f1 "$dir/bench/velc.txt" | median) $(cut -d' ' -f2 "$dir/bench/velc.txt" | median)"
 }
 
 if [[ "${1:-}" == "--scaling" ]]; then
-  front_end 100000 3
-  read -r s1 k1 <"$dir/bench/front_end.txt"
-  echo
-  front_end 1000000 3
-  read -r s2 k2 <"$dir/bench/front_end.txt"
+  read -r s1 k1 < <(velc_alone 100000)
+  echo "velc -c, 100,000 lines: $s1 s, $k1 KiB peak (median of 3)"
+  read -r s2 k2 < <(velc_alone 1000000)
+  echo "velc -c, 1,000,000 lines: $s2 s, $k2 KiB peak (median of 3)"
   awk -v s1="$s1" -v s2="$s2" -v k1="$k1" -v k2="$k2" 'BEGIN {
     printf "1,000,000 lines against 100,000: %.1f times the time, %.1f times the memory (goal at most 11)\n",
            s2 / s1, k2 / k1

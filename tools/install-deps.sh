@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs when it is missing (a fresh machine has it all
-# but this keeps the build working where CMake, GoogleTest or the JSON parser
-# of the tests are absent).
+# Installs what the build and the tests need when it is missing (a fresh
+# machine has it all but this keeps the build working where CMake, a
+# compiler, GoogleTest or the JSON parser of the tests are absent). It says
+# which packages it installs, then installs them with apt-get, through sudo
+# when not run as root; with nothing missing it does nothing.
 set -euo pipefail
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
@@ -17,6 +19,7 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-x86_64.a" >/d
 if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo=sudo
+  echo "install-deps: installing ${missing[*]} with ${sudo:+sudo }apt-get"
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq "${missing[@]}"
 fi

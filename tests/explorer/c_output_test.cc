@@ -3,6 +3,7 @@
 // without SHARE; a failure of the generated code stops the exploration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,10 +74,12 @@ class Workspace {
   const fs::path& dir() const { return dir_; }
 
   // velc on the source: the directory m.tts, or a failed expectation.
-  fs::path compile(const std::string& source, const std::vector<std::string>& options) {
+  // Properties are stripped unless `strip` is false.
+  fs::path compile(const std::string& source, const std::vector<std::string>& options, bool strip = true) {
     std::ofstream(dir_ / "m.vlm") << source;
     fs::remove_all(dir_ / "m.tts");
-    std::vector<std::string> command{VELC_PATH, "-t", "-strip"};
+    std::vector<std::string> command{VELC_PATH, "-t"};
+    if (strip) command.push_back("-strip");
     command.insert(command.end(), options.begin(), options.end());
     command.push_back("m.vlm");
     command.push_back("m.tts");
@@ -283,6 +286,100 @@ TEST(GeneratedC, ExplorationCountsTheHandCountedStates) {
         EXPECT_EQ(r.out, c.counts) << cc << (share ? " -DSHARE" : "");
       }
   }
+}
+
+// The repository's root, above the end-to-end cases.
+const fs::path kRoot = fs::path(E2E_CASES_DIR) / ".." / ".." / "..";
+
+struct ExampleCase {
+  const char* file;  // in examples/
+  std::vector<std::string> options;
+  const char* counts;
+};
+
+// The examples compiled as a user compiles them, properties kept.
+const ExampleCase kExampleCases[] = {
+    // The lamp goes from dark to lit and back.
+    {"hello.vlm", {}, "states 2\ntransitions 2\ndeadlocks 0\n"},
+    // A flag is up exactly when its process is not idle, so a state is the
+    // two control states and the turn: 32 combinations, less both critical
+    // (2), a process waiting or critical with the turn its own while the
+    // other is idle or wanting (8), and one critical without the turn while
+    // the other waits (2). Each process moves, except one waiting process
+    // in 6 of the 20 states.
+    {"mutex.vlm", {}, "states 20\ntransitions 34\ndeadlocks 0\n"},
+    // The forks' states follow from the philosophers' (thinking, holding
+    // the first fork, eating, holding the second): the 27 of the 64
+    // combinations that hold no fork twice, all reachable (run backwards,
+    // each state gets to all thinking). An eating or leaving philosopher
+    // can always move, a thinking or hungry one when the fork it wants is
+    // free: 54 moves. Philosophers 0 and 2 both want fork 0 first, so the
+    // waits never close a cycle.
+    {"philosophers.vlm", {}, "states 27\ntransitions 54\ndeadlocks 0\n"},
+    // The queue holds the values from the consumer's expected one on, in
+    // order, and the producer's next value follows them: a state is the
+    // expected value and the queue's length, 3 x 4; both moves but at an
+    // empty or a full queue. The value received is a temporary of its
+    // transition; the out-of-order branch never fires.
+    {"buffer.vlm", {}, "states 12\ntransitions 18\ndeadlocks 0\n"},
+    // The model alone: approach, then the train reaches the crossing and
+    // the gate closes in either order, leave, the gate opens: 6 states, 7
+    // moves.
+    {"train_gate.vlm", {"-strip"}, "states 6\ntransitions 7\ndeadlocks 0\n"},
+    // Without time, the observer's transitions have priority over the
+    // model's, and its timeout over its response: once the train has
+    // approached, the observer goes to start, watch and error before
+    // anything else moves (3 states over near and closing), then the model
+    // runs alone: 1 + 3 + 6 states, 1 + 3 + 7 moves.
+    {"train_gate.vlm", {}, "states 10\ntransitions 11\ndeadlocks 0\n"},
+};
+
+TEST(Examples, ExplorationCountsTheHandCountedStates) {
+  for (const ExampleCase& c : kExampleCases) {
+    SCOPED_TRACE(c.file);
+    Workspace w;
+    fs::path tts = w.compile(fileText(kRoot / "examples" / c.file), c.options, false);
+    expectCompiles(tts / "m.c", c.file);
+    for (const std::string& cc : compilers())
+      for (bool share : {false, true}) {
+        Result r = explore(tts, cc, share);
+        EXPECT_EQ(r.status, 0) << cc << (share ? " -DSHARE" : "") << ": " << r.err;
+        EXPECT_EQ(r.out, c.counts) << cc << (share ? " -DSHARE" : "");
+      }
+  }
+}
+
+// Every example is counted above and has an end-to-end case of its name;
+// the cases of examples/ hold each example they name as it is.
+TEST(Examples, EveryExampleIsCountedAndHasItsEndToEndCase) {
+  const fs::path cases = fs::path(E2E_CASES_DIR) / "examples";
+  std::vector<std::string> examples;
+  for (const auto& entry : fs::directory_iterator(kRoot / "examples")) {
+    std::string name = entry.path().filename().string();
+    examples.push_back(name);
+    EXPECT_EQ(entry.path().extension(), ".vlm") << name;
+    bool counted = false;
+    for (const ExampleCase& c : kExampleCases) counted = counted || name == c.file;
+    EXPECT_TRUE(counted) << name;
+    EXPECT_TRUE(fs::exists(cases / entry.path().stem().concat(".case"))) << name;
+  }
+  for (const auto& entry : fs::directory_iterator(cases)) {
+    std::string error;
+    std::optional<e2e::Case> c = e2e::parseCase(fileText(entry.path()), error);
+    ASSERT_TRUE(c) << entry.path() << ": " << error;
+    for (const e2e::Section& s : c->sections) {
+      if (s.kind != "file" || std::find(examples.begin(), examples.end(), s.path) == examples.end()) continue;
+      EXPECT_EQ(s.text, fileText(kRoot / "examples" / s.path)) << entry.path() << " holds another " << s.path;
+    }
+  }
+}
+
+// The README's first model is examples/hello.vlm, indented as a block.
+TEST(Examples, TheReadmeShowsTheFirstExample) {
+  std::istringstream lines(fileText(kRoot / "examples" / "hello.vlm"));
+  std::string line, block;
+  while (std::getline(lines, line)) block += (line.empty() ? "" : "    " + line) + "\n";
+  EXPECT_NE(fileText(kRoot / "README.md").find(block), std::string::npos) << block;
 }
 
 // An array literal that reads the array it is assigned to must read the

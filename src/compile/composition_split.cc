@@ -91,16 +91,18 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
   return s;
 }
 
-Trans reassemble(const SplitTrans& s, CompositionContext& cx) {
-  if (s.action != nullptr) return Trans{s.lower, s.interval, s.action, s.sources, s.label};
-  // Joined from the end, so that each join walks only the part it adds.
-  NormStmRef to = cx.stm(norm::To{s.targets});
-  NormStmRef action = to;
-  for (NormStmRef part : {s.after, s.comm, s.before})
-    if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
-  cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after,
-                                                                     &to->as<norm::To>()->targets});
-  return Trans{s.lower, s.interval, action, s.sources, s.label};
+Trans reassemble(SplitTrans s, CompositionContext& cx) {
+  NormStmRef action = s.action;
+  if (action == nullptr) {
+    // Joined from the end, so that each join walks only the part it adds.
+    NormStmRef to = cx.stm(norm::To{s.targets});
+    action = to;
+    for (NormStmRef part : {s.after, s.comm, s.before})
+      if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
+    cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after,
+                                                                       &to->as<norm::To>()->targets});
+  }
+  return Trans{std::move(s.lower), s.interval, action, std::move(s.sources), std::move(s.label)};
 }
 
 NormStmRef renameCommPorts(NormStmRef s, const RenamingList& pairs, CompositionContext& cx) {

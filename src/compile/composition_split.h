@@ -33,7 +33,8 @@ NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx);
 SplitTrans breakTrans(const Trans& t, CompositionContext& cx);
 
 // before ; communication ; after ; To targets, the Null parts left out.
-Trans reassemble(const SplitTrans& s, CompositionContext& cx);
+// Taken by value: the header lists move into the transition.
+Trans reassemble(SplitTrans s, CompositionContext& cx);
 
 // The port of every Comm, Send, Receive and Sync reachable through Seq
 // nodes renamed; other statements are kept.

@@ -117,9 +117,10 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
   norm::ProcessDef composed;
   for (const std::string& p : uniqueNames(allPorts)) synchronise(p, ports.at(p), split, composed.transitions, cx);
   for (std::size_t b = 0; b < split.size(); ++b)
-    for (const SplitTrans& t : split[b].transitions) {
+    for (SplitTrans& t : split[b].transitions) {
       auto it = ports.find(t.label.port);
-      if (it == ports.end() || !it->second.synchronises(b)) composed.transitions.push_back(reassemble(t, cx));
+      if (it == ports.end() || !it->second.synchronises(b))
+        composed.transitions.push_back(reassemble(std::move(t), cx));
     }
 
   std::vector<std::string> initial;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "compile/property_translation_flatten.h"
 #include "compile/replace_ports.h"
@@ -57,10 +58,14 @@ AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, Comp
   const Options& options = *ctx.options;
   ControlStates states = ControlStates::of(cells.unfold.unfoldedNewestFirst());
   const ProbeRenaming renaming(program.entries, cells.unfold.instanceTree, program.allDeclarations, arena, phase);
-  for (ComposeEntry& e : program.entries) {
+  // The section processes made here, which the steps below take over.
+  std::vector<NormDecl*> made(program.entries.size(), nullptr);
+  for (std::size_t i = 0; i < program.entries.size(); ++i) {
+    ComposeEntry& e = program.entries[i];
     const auto* p = e.declaration->as<norm::ProcessDef>();
     if (!p) continue;
-    e.declaration = arena.make<NormDecl>(NormDecl{sectionProcess(*p, e.sectionKey, ctx, cells, states, renaming)});
+    made[i] = arena.make<NormDecl>(NormDecl{sectionProcess(*p, e.sectionKey, ctx, cells, states, renaming)});
+    e.declaration = made[i];
   }
   if (options.json) {
     // Both lists are read newest first.
@@ -69,9 +74,13 @@ AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, Comp
   }
   translateProperties(program, ctx, cells);
   std::vector<const ComposeEntry*> sections;
-  for (ComposeEntry& entry : program.entries) {
-    if (!entry.declaration->is<norm::ProcessDef>()) continue;
-    norm::ProcessDef p = *entry.declaration->as<norm::ProcessDef>();
+  for (std::size_t i = 0; i < program.entries.size(); ++i) {
+    ComposeEntry& entry = program.entries[i];
+    if (made[i] == nullptr) continue;
+    // The property translation has read the processes; nothing else holds
+    // them, so the one made above is taken over.
+    norm::ProcessDef p = entry.declaration == made[i] ? std::move(std::get<norm::ProcessDef>(made[i]->node))
+                                                      : *entry.declaration->as<norm::ProcessDef>();
     if (options.properties || options.obs)
       p = guardPhase("instrument", phase, [&] { return instrument(std::move(p), entry.sectionKey, cells.translation, cx); });
     p = guardPhase("normGuards", phase, [&] { return normGuards(std::move(p), cx); });

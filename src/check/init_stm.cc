@@ -1,18 +1,30 @@
 #include "check/init_stm.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace velc {
 
 namespace {
 
+// The index of a statement kind in Stm's variant.
+template <class T, std::size_t I = 0>
+constexpr std::size_t variantIndex() {
+  if constexpr (std::is_same_v<std::variant_alternative_t<I, decltype(Stm::node)>, T>) return I;
+  else return variantIndex<T, I + 1>();
+}
+
 bool isVariable(const IdentExp& id) { return std::holds_alternative<VarIdent>(id.info.kind); }
 
 // Pushes the operands whose reads count; a worklist keeps long operator
-// chains off the call stack.
+// chains off the call stack. Each variable read goes to `out` (once per
+// read).
+template <class Out>
 struct ReadCollector {
-  NameSet& out;
+  Out& out;
   std::vector<const Exp*>& todo;
 
   void operator()(const AnyExp&) const {}
@@ -20,9 +32,9 @@ struct ReadCollector {
   void operator()(const IntExp&) const {}
   void operator()(const CallExp&) const {}
   void operator()(const IdentExp& n) const {
-    if (isVariable(n)) out.insert(n.name);
+    if (isVariable(n)) out(n.name);
   }
-  void operator()(const RefExp& n) const { out.insert(n.name); }
+  void operator()(const RefExp& n) const { out(n.name); }
   void operator()(const FieldExp& n) const { todo.push_back(n.record); }
   void operator()(const IndexExp& n) const {
     todo.push_back(n.array);
@@ -51,6 +63,20 @@ struct ReadCollector {
   void operator()(const ParenExp& n) const { todo.push_back(n.inner); }
 };
 
+// Calls out(name) for each variable the expression reads; the worklist is
+// only allocated for an expression with operands.
+template <class Out>
+void forEachRead(const Exp* e, Out out) {
+  std::vector<const Exp*> todo;
+  ReadCollector<Out> collect{out, todo};
+  if (e) std::visit(collect, e->node);
+  while (!todo.empty()) {
+    const Exp* x = todo.back();
+    todo.pop_back();
+    if (x) std::visit(collect, x->node);
+  }
+}
+
 // Targets and patterns are looked at through parentheses and constructors.
 const Exp* targetCore(const Exp* e) {
   for (;;) {
@@ -66,15 +92,15 @@ const Exp* targetCore(const Exp* e) {
 
 // What updating a target reads: a field or an element needs the whole
 // variable, and the index.
-NameSet targetReads(const Exp* target) {
+template <class Out>
+void forEachTargetRead(const Exp* target, Out out) {
   const Exp* e = targetCore(target);
-  if (const auto* f = e->as<FieldExp>()) return readVars(f->record);
-  if (const auto* i = e->as<IndexExp>()) {
-    NameSet reads = readVars(i->array);
-    reads.merge(readVars(i->index));
-    return reads;
+  if (const auto* f = e->as<FieldExp>()) {
+    forEachRead(f->record, out);
+  } else if (const auto* i = e->as<IndexExp>()) {
+    forEachRead(i->array, out);
+    forEachRead(i->index, out);
   }
-  return {};
 }
 
 // The variable a target gives a value to; a field or element update gives
@@ -117,24 +143,76 @@ class InitStmAnalysis {
   }
 
  private:
-  void warnReads(const NameSet& reads, const NameSet& in, Location at) {
+  // Warns about the variables an expression (or what updating a target)
+  // reads that `in` lacks, each named once.
+  void warnReads(const Exp* e, const NameSet& in, Location at) {
     std::vector<std::string> missing;
-    for (const std::string& n : reads)
-      if (!in.contains(n)) missing.push_back(n);
+    forEachRead(e, [&](const std::string& n) { if (!in.contains(n)) missing.push_back(n); });
+    warnMissing(std::move(missing), at);
+  }
+  void warnTargetReads(const Exp* target, const NameSet& in, Location at) {
+    std::vector<std::string> missing;
+    forEachTargetRead(target, [&](const std::string& n) { if (!in.contains(n)) missing.push_back(n); });
+    warnMissing(std::move(missing), at);
+  }
+  void warnMissing(std::vector<std::string> missing, Location at) {
     if (missing.empty()) return;
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
     printInitWarning(
         InitWarning{InitWarningKind::StmUninit, at, "", joinVariableNames(std::move(missing))},
         env_);
   }
 
+  // The statements that always fall through, analysed in place on the set;
+  // false for the others.
+  bool step(const Stm* stm, NameSet& current) {
+    switch (stm->node.index()) {
+      case variantIndex<NullStm>():
+      case variantIndex<TagStm>():
+      case variantIndex<WaitStm>():
+      case variantIndex<SyncStm>():
+        return true;
+      case variantIndex<OnStm>(): {
+        const auto& s = std::get<OnStm>(stm->node);
+        warnReads(s.condition, current, s.location);
+        return true;
+      }
+      case variantIndex<SendStm>(): {
+        const auto& s = std::get<SendStm>(stm->node);
+        for (const Exp* v : s.arguments) warnReads(v, current, s.port.location);
+        return true;
+      }
+      case variantIndex<ReceiveStm>(): {
+        const auto& s = std::get<ReceiveStm>(stm->node);
+        NameSet received = targetVariables(s.patterns);
+        for (const Exp* p : s.patterns) warnTargetReads(p, current, s.port.location);
+        current.merge(received);
+        if (s.where) warnReads(s.where, current, s.port.location);
+        return true;
+      }
+      case variantIndex<AssignStm>(): {
+        const auto& s = std::get<AssignStm>(stm->node);
+        for (const Exp* t : s.targets) warnTargetReads(t, current, s.location);
+        for (const Exp* v : s.values) warnReads(v, current, s.location);
+        for (const Exp* t : s.targets) addTargetVariable(t, current);
+        return true;
+      }
+      case variantIndex<AnyAssignStm>(): {
+        const auto& s = std::get<AnyAssignStm>(stm->node);
+        for (const Exp* t : s.targets) warnTargetReads(t, current, s.location);
+        for (const Exp* t : s.targets) addTargetVariable(t, current);
+        if (s.where) warnReads(s.where, current, s.location);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
   void warnUnreachable(Location at) {
     printInitWarning(InitWarning{InitWarningKind::UnreachableStm, at, "", ""}, env_);
   }
-
-  StmResult analyse(const Stm*, const NullStm&, NameSet in) { return fallThrough(std::move(in)); }
-  StmResult analyse(const Stm*, const TagStm&, NameSet in) { return fallThrough(std::move(in)); }
-  StmResult analyse(const Stm*, const WaitStm&, NameSet in) { return fallThrough(std::move(in)); }
-  StmResult analyse(const Stm*, const SyncStm&, NameSet in) { return fallThrough(std::move(in)); }
 
   StmResult analyse(const Stm*, const ReturnStm&, NameSet) {
     throw InitFailure{"checkInitStm"};
@@ -146,41 +224,23 @@ class InitStmAnalysis {
     return r;
   }
 
-  StmResult analyse(const Stm*, const OnStm& s, NameSet in) {
-    warnReads(readVars(s.condition), in, s.location);
+  // Null, tag, wait, synchronisation, "on", send, receive and assignments.
+  template <class Node>
+  StmResult analyse(const Stm* stm, const Node&, NameSet in)
+    requires(std::is_same_v<Node, NullStm> || std::is_same_v<Node, TagStm> ||
+             std::is_same_v<Node, WaitStm> || std::is_same_v<Node, SyncStm> ||
+             std::is_same_v<Node, OnStm> || std::is_same_v<Node, SendStm> ||
+             std::is_same_v<Node, ReceiveStm> || std::is_same_v<Node, AssignStm> ||
+             std::is_same_v<Node, AnyAssignStm>)
+  {
+    step(stm, in);
     return fallThrough(std::move(in));
-  }
-
-  StmResult analyse(const Stm*, const SendStm& s, NameSet in) {
-    for (const Exp* v : s.arguments) warnReads(readVars(v), in, s.port.location);
-    return fallThrough(std::move(in));
-  }
-
-  StmResult analyse(const Stm*, const ReceiveStm& s, NameSet in) {
-    NameSet received = targetVariables(s.patterns);
-    for (const Exp* p : s.patterns) warnReads(targetReads(p), in, s.port.location);
-    NameSet after = joined(std::move(in), received);
-    if (s.where) warnReads(readVars(s.where), after, s.port.location);
-    return fallThrough(std::move(after));
-  }
-
-  StmResult analyse(const Stm*, const AssignStm& s, NameSet in) {
-    for (const Exp* t : s.targets) warnReads(targetReads(t), in, s.location);
-    for (const Exp* v : s.values) warnReads(readVars(v), in, s.location);
-    return fallThrough(joined(std::move(in), targetVariables(s.targets)));
-  }
-
-  StmResult analyse(const Stm*, const AnyAssignStm& s, NameSet in) {
-    for (const Exp* t : s.targets) warnReads(targetReads(t), in, s.location);
-    NameSet after = joined(std::move(in), targetVariables(s.targets));
-    if (s.where) warnReads(readVars(s.where), after, s.location);
-    return fallThrough(std::move(after));
   }
 
   // The conditions are all tested before the branches are analysed.
   StmResult analyse(const Stm*, const IfStm& s, NameSet in) {
-    warnReads(readVars(s.condition), in, s.location);
-    for (const ElsifBranch& b : s.elsifParts) warnReads(readVars(b.condition), in, b.location);
+    warnReads(s.condition, in, s.location);
+    for (const ElsifBranch& b : s.elsifParts) warnReads(b.condition, in, b.location);
     StmResult r = run(s.thenPart.statement, in);
     for (const ElsifBranch& b : s.elsifParts) mergeResults(r, run(b.statement, in));
     mergeResults(r, s.elsePart ? run(s.elsePart->stm, std::move(in)) : fallThrough(std::move(in)));
@@ -197,14 +257,14 @@ class InitStmAnalysis {
   // A branch its earlier patterns cover is never analysed; with none left
   // the statement cannot end.
   StmResult analyse(const Stm*, const CaseStm& s, const NameSet& in) {
-    warnReads(readVars(s.scrutinee), in, s.location);
+    warnReads(s.scrutinee, in, s.location);
     for (const CaseEntry& e : s.branches)
       if (!e.branch.covered) warnUnreachable(e.location);
     StmResult r;
     for (const CaseEntry& e : s.branches) {
       if (!e.branch.covered) continue;
       const Exp* pattern = e.branch.pattern;
-      warnReads(targetReads(pattern), in, s.location);
+      warnTargetReads(pattern, in, s.location);
       NameSet bound;
       addTargetVariable(pattern, bound);
       mergeResults(r, run(e.branch.statement, joined(in, bound)));
@@ -215,7 +275,7 @@ class InitStmAnalysis {
   // The loop may end before its first iteration; what the body
   // initialises is not carried into the next one.
   StmResult analyse(const Stm*, const WhileStm& s, NameSet in) {
-    warnReads(readVars(s.condition), in, s.location);
+    warnReads(s.condition, in, s.location);
     StmResult r = run(s.body, in);
     r.insert_or_assign("", std::move(in));
     return r;
@@ -235,6 +295,11 @@ class InitStmAnalysis {
       if (!seq) {
         mergeResults(done, run(stm, std::move(current)));
         return done;
+      }
+      // What falls through hands the set on in place.
+      if (step(seq->first, current)) {
+        stm = seq->second;
+        continue;
       }
       StmResult r = run(seq->first, std::move(current));
       auto end = r.find("");
@@ -257,13 +322,7 @@ class InitStmAnalysis {
 
 NameSet readVars(const Exp* e) {
   NameSet out;
-  std::vector<const Exp*> todo{e};
-  ReadCollector collect{out, todo};
-  while (!todo.empty()) {
-    const Exp* x = todo.back();
-    todo.pop_back();
-    if (x) std::visit(collect, x->node);
-  }
+  forEachRead(e, [&](const std::string& n) { out.insert(n); });
   return out;
 }
 

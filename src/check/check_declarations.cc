@@ -39,7 +39,7 @@ class DeclarationChecker {
  private:
   template <class T>
   const Decl* wrap(T node) {
-    return s_.arena->make<Decl>(Decl{std::move(node)});
+    return s_.store->make(Decl{std::move(node)});
   }
 
   const Decl* checked(const TypeDecl& d) {

@@ -115,7 +115,7 @@ class ProbeChecker {
  private:
   template <class T>
   Probe* make(T node) {
-    return s_.arena->make<Probe>(Probe{std::move(node)});
+    return s_.store->make(Probe{std::move(node)});
   }
 
   Probe* checked(Probe*, ParenProbe& n) { return make(ParenProbe{check(n.inner)}); }

@@ -33,7 +33,7 @@ class PropertyChecker {
  private:
   template <class T>
   Property* make(T node) {
-    return s_.arena->make<Property>(Property{std::move(node)});
+    return s_.store->make(Property{std::move(node)});
   }
 
   Probe* observe(Probe* p) { return checkObservable(p, s_, at_); }

@@ -169,8 +169,8 @@ class CompositionChecker {
         if (!seen.count(p)) sort.push_back(p);
       seen.insert(branches[k].sort.begin(), branches[k].sort.end());
     }
-    auto* result = s_.arena->make<Composition>(
-        Composition{ParComp{par.position, SyncList{}, std::move(checked)}});
+    auto* result =
+        s_.store->make(Composition{ParComp{par.position, SyncList{}, std::move(checked)}});
     return CheckedComposition{std::move(sort), result};
   }
 

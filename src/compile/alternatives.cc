@@ -1,6 +1,7 @@
 #include "compile/alternatives.h"
 
 #include <limits>
+#include <utility>
 
 #include "base/internal_failure.h"
 #include "compile/conv_stm.h"
@@ -76,7 +77,7 @@ std::vector<Alternative> split(NormStmRef s, ConversionContext& cx) {
     NormStmList parts;
     flattenSeq(s, parts);
     std::vector<Alternative> acc = split(parts.front(), cx);
-    for (std::size_t k = 1; k < parts.size(); ++k) acc = product(acc, split(parts[k], cx));
+    for (std::size_t k = 1; k < parts.size(); ++k) acc = product(std::move(acc), split(parts[k], cx));
     return acc;
   }
   if (const auto* sel = s->as<norm::Select>()) {

@@ -52,7 +52,9 @@ class NodePool {
   struct Release {
     void operator()(T* p) const { ::operator delete(p); }
   };
-  static constexpr std::size_t kPerChunk = 64 * 1024 / sizeof(T) > 0 ? 64 * 1024 / sizeof(T) : 1;
+  // Chunks of a megabyte: each large allocation makes the allocator sort
+  // its free lists first, so they are few.
+  static constexpr std::size_t kPerChunk = (1 << 20) / sizeof(T) > 0 ? (1 << 20) / sizeof(T) : 1;
   std::vector<std::unique_ptr<T, Release>> chunks_;
   std::size_t used_ = 0;
 };

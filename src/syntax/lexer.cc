@@ -115,10 +115,12 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isWordChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
 // Reads the rest of the input in steps that double, so that reading costs
-// linear time whatever the stream reports of its size.
+// linear time whatever the stream reports of its size; the first step is
+// what the stream has at hand (all of a text in memory).
 std::string readAll(std::istream& in) {
   std::string text;
-  std::size_t step = 64 * 1024;
+  const std::streamsize ready = in.rdbuf() ? in.rdbuf()->in_avail() : 0;
+  std::size_t step = ready > 0 ? static_cast<std::size_t>(ready) + 1 : 64 * 1024;
   for (;;) {
     const std::size_t old = text.size();
     text.resize(old + step);

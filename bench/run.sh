@@ -99,6 +99,15 @@ ring() {
   done
 }
 
+# "SECONDS KIB" of velc -c on a model of $1 lines: the median of 3 runs.
+velc_alone() {
+  local model="$dir/bench/model.vlm"
+  "$dir/bench/velmor_bench_model" "$1" >"$model"
+  : >"$dir/bench/velc.txt"
+  for ((i = 0; i < 3; i++)); do measure "$velc" -c "$model" >>"$dir/bench/velc.txt"; done
+  echo "$(cut -d' ' -f1 "$dir/bench/velc.txt" | median) $(cut -d' ' -f2 "$dir/bench/velc.txt" | median)"
+}
+
 if [[ "${1:-}" == "--ring" ]]; then
   shift
   ring "$@"

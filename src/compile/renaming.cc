@@ -96,30 +96,10 @@ class StmRenamer {
       NormExpRef value = exp(n->value);
       return makeStm(arena_, norm::Assign{value, exp(n->target)});
     }
-    if (const auto* n = s->as<norm::Foreach>()) {
-      NormExpRef variable = exp(n->variable);
-      return makeStm(arena_, norm::Foreach{variable, stm(n->body)});
-    }
-    if (const auto* n = s->as<norm::While>()) {
-      NormExpRef condition = exp(n->condition);
-      return makeStm(arena_, norm::While{condition, stm(n->body)});
-    }
-    if (const auto* n = s->as<norm::If>()) {
-      NormExpRef condition = exp(n->condition);
-      NormStmRef thenPart = stm(n->thenPart);
-      return makeStm(arena_, norm::If{condition, thenPart, stm(n->elsePart)});
-    }
-    if (const auto* n = s->as<norm::Select>()) {
-      std::vector<NormStmList> groups;
-      groups.reserve(n->groups.size());
-      for (const NormStmList& g : n->groups) {
-        NormStmList alternatives;
-        alternatives.reserve(g.size());
-        for (NormStmRef a : g) alternatives.push_back(stm(a));
-        groups.push_back(std::move(alternatives));
-      }
-      return makeStm(arena_, norm::Select{std::move(groups)});
-    }
+    if (NormStmRef r = rebuildCompound(
+            s, [this](auto node) { return makeStm(arena_, std::move(node)); },
+            [this](NormExpRef x) { return exp(x); }, [this](NormStmRef x) { return stm(x); }))
+      return r;
     if (const auto* n = s->as<norm::To>(); n && statePrefix_) {
       std::vector<std::string> targets;
       targets.reserve(n->targets.size());
@@ -173,30 +153,10 @@ class PortRenamer {
       NormExpRef target = exp(n->target);
       return value == n->value && target == n->target ? s : makeStm(arena_, norm::Assign{value, target});
     }
-    if (const auto* n = s->as<norm::Foreach>()) {
-      NormExpRef variable = exp(n->variable);
-      return makeStm(arena_, norm::Foreach{variable, stm(n->body)});
-    }
-    if (const auto* n = s->as<norm::While>()) {
-      NormExpRef condition = exp(n->condition);
-      return makeStm(arena_, norm::While{condition, stm(n->body)});
-    }
-    if (const auto* n = s->as<norm::If>()) {
-      NormExpRef condition = exp(n->condition);
-      NormStmRef thenPart = stm(n->thenPart);
-      return makeStm(arena_, norm::If{condition, thenPart, stm(n->elsePart)});
-    }
-    if (const auto* n = s->as<norm::Select>()) {
-      std::vector<NormStmList> groups;
-      groups.reserve(n->groups.size());
-      for (const NormStmList& g : n->groups) {
-        NormStmList alternatives;
-        alternatives.reserve(g.size());
-        for (NormStmRef a : g) alternatives.push_back(stm(a));
-        groups.push_back(std::move(alternatives));
-      }
-      return makeStm(arena_, norm::Select{std::move(groups)});
-    }
+    if (NormStmRef r = rebuildCompound(
+            s, [this](auto node) { return makeStm(arena_, std::move(node)); },
+            [this](NormExpRef x) { return exp(x); }, [this](NormStmRef x) { return stm(x); }))
+      return r;
     return s;
   }
 

@@ -2,6 +2,7 @@
 // Walks along trees of Seq nodes with loops, so that a long sequence (an
 // unrolled loop, a long chain of assignments) never deepens the stack.
 // Statements other than Seq are the leaves; they are visited left to right.
+#include <utility>
 #include <vector>
 
 #include "compile/norm/norm_stm.h"
@@ -56,6 +57,38 @@ bool anySeqLeaf(NormStmRef s, Visit&& visit) {
     }
   }
   return false;
+}
+
+// The compound statements every expression walker rebuilds alike: Foreach,
+// While, If and Select around exp(e) and stm(s) of their parts; nullptr
+// for any other statement, which the walker handles itself.
+template <class Make, class Exp, class Stm>
+NormStmRef rebuildCompound(NormStmRef s, Make&& make, Exp&& exp, Stm&& stm) {
+  if (const auto* n = s->as<norm::Foreach>()) {
+    NormExpRef variable = exp(n->variable);
+    return make(norm::Foreach{variable, stm(n->body)});
+  }
+  if (const auto* n = s->as<norm::While>()) {
+    NormExpRef condition = exp(n->condition);
+    return make(norm::While{condition, stm(n->body)});
+  }
+  if (const auto* n = s->as<norm::If>()) {
+    NormExpRef condition = exp(n->condition);
+    NormStmRef thenPart = stm(n->thenPart);
+    return make(norm::If{condition, thenPart, stm(n->elsePart)});
+  }
+  if (const auto* n = s->as<norm::Select>()) {
+    std::vector<NormStmList> groups;
+    groups.reserve(n->groups.size());
+    for (const NormStmList& g : n->groups) {
+      NormStmList alternatives;
+      alternatives.reserve(g.size());
+      for (NormStmRef a : g) alternatives.push_back(stm(a));
+      groups.push_back(std::move(alternatives));
+    }
+    return make(norm::Select{std::move(groups)});
+  }
+  return nullptr;
 }
 
 }  // namespace velc

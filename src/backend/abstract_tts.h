@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/arena.h"
-#include "compile/compose_entry.h"
-#include "compile/struct_naming.h"
-#include "compile/translation_lists.h"
-#include "print/norm_printer.h"
+#include "compile/compose/translation_lists.h"
+#include "compile/convert/compose_entry.h"
+#include "compile/late/struct_naming.h"
+#include "compile/norm/norm_printer.h"
 
 namespace velc {
 

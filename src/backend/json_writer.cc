@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "check/const_eval.h"
-#include "compile/flat_names.h"
+#include "compile/convert/flat_names.h"
 #include "compile/norm/time_scale.h"
 #include "syntax/tree/exp.h"
 #include "syntax/tree/type_exp.h"

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "check/check_state.h"
-#include "compile/json_description.h"
+#include "compile/convert/json_description.h"
 
 namespace velc {
 

@@ -34,8 +34,8 @@
 
 #include "base/options.h"
 #include "base/phase_context.h"
+#include "compile/late/priority_order.h"
 #include "compile/norm/norm_decl.h"
-#include "compile/priority_order.h"
 
 namespace velc {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "base/internal_failure.h"
-#include "compile/property_translation_predicates.h"
+#include "compile/properties/property_translation_predicates.h"
 
 namespace velc {
 

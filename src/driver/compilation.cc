@@ -3,21 +3,21 @@
 #include <string>
 
 #include "backend/abstract_tts.h"
-#include "compile/compilation_entry.h"
-#include "compile/conversion_context.h"
-#include "compile/interval_relations.h"
-#include "compile/struct_temporaries.h"
+#include "compile/convert/compilation_entry.h"
+#include "compile/convert/conversion_context.h"
+#include "compile/late/interval_relations.h"
+#include "compile/late/move_variables.h"
+#include "compile/late/priority_cycles.h"
+#include "compile/late/struct_temporaries.h"
+#include "compile/norm/norm_printer.h"
 #include "driver/compose_step.h"
 #include "driver/creation_date.h"
-#include "driver/move_variables.h"
 #include "driver/observer_step.h"
 #include "driver/phase_guard.h"
 #include "driver/postcompose_step.h"
-#include "driver/priority_cycles.h"
 #include "driver/property_steps.h"
 #include "driver/tts_directory.h"
 #include "driver/version.h"
-#include "print/norm_printer.h"
 
 namespace velc {
 

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "compile/c_naming_cells.h"
-#include "compile/json_data_step.h"
-#include "compile/observers.h"
+#include "compile/compose/section_assembly.h"
+#include "compile/compose/translation_lists.h"
+#include "compile/convert/json_data_step.h"
+#include "compile/instantiate/unfold_cells.h"
+#include "compile/late/c_naming_cells.h"
+#include "compile/late/dead_transitions.h"
 #include "compile/norm/time_scale.h"
-#include "compile/translation_lists.h"
-#include "compile/unfold_cells.h"
-#include "driver/dead_transitions.h"
+#include "compile/properties/observers.h"
 #include "driver/pipeline.h"
-#include "driver/section_assembly.h"
 #include "syntax/tree/decl.h"
 
 namespace velc {

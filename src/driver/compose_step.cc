@@ -1,8 +1,8 @@
 #include "driver/compose_step.h"
 
-#include "compile/composition.h"
-#include "compile/instantiate.h"
-#include "compile/unfold.h"
+#include "compile/compose/composition.h"
+#include "compile/instantiate/instantiate.h"
+#include "compile/instantiate/unfold.h"
 #include "driver/phase_guard.h"
 
 namespace velc {

@@ -3,7 +3,7 @@
 // unfolded and composed into one process.
 #include <vector>
 
-#include "compile/compilation_entry.h"
+#include "compile/convert/compilation_entry.h"
 #include "driver/compilation.h"
 
 namespace velc {

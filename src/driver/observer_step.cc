@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "compile/compilation_entry.h"
+#include "compile/convert/compilation_entry.h"
 #include "driver/phase_guard.h"
 
 namespace velc {

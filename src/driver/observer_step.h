@@ -5,7 +5,7 @@
 #include "base/arena.h"
 #include "base/options.h"
 #include "base/phase_context.h"
-#include "compile/observers.h"
+#include "compile/properties/observers.h"
 #include "syntax/tree/decl.h"
 
 namespace velc {

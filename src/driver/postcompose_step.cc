@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "compile/property_translation_flatten.h"
-#include "compile/replace_ports.h"
-#include "driver/instrumentation.h"
+#include "compile/compose/instrumentation.h"
+#include "compile/compose/replace_ports.h"
+#include "compile/compose/set_priorities.h"
+#include "compile/properties/property_translation_flatten.h"
 #include "driver/phase_guard.h"
 #include "driver/property_steps.h"
-#include "driver/set_priorities.h"
 
 namespace velc {
 

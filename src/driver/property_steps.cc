@@ -1,8 +1,8 @@
 #include "driver/property_steps.h"
 
-#include "compile/property_translation.h"
-#include "compile/property_translation_flatten.h"
-#include "compile/struct_temporaries.h"
+#include "compile/late/struct_temporaries.h"
+#include "compile/properties/property_translation.h"
+#include "compile/properties/property_translation_flatten.h"
 #include "driver/phase_guard.h"
 
 namespace velc {

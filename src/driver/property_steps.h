@@ -3,7 +3,7 @@
 // probes renamed to flat names once the sections are composed, its
 // formulas translated onto the section processes, and the value probes'
 // statements given their temporaries.
-#include "compile/compilation_entry.h"
+#include "compile/convert/compilation_entry.h"
 #include "driver/compilation.h"
 
 namespace velc {

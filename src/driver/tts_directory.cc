@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "backend/c_file_writer.h"
+#include "backend/c/c_file_writer.h"
 #include "backend/json_writer.h"
 #include "backend/net_writer.h"
 #include "backend/property_file.h"

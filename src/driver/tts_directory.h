@@ -4,7 +4,7 @@
 // each written by its writer while the output cell points at it.
 #include <vector>
 
-#include "compile/compose_entry.h"
+#include "compile/convert/compose_entry.h"
 #include "driver/compilation.h"
 
 namespace velc {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "check/check_declarations.h"
-#include "compile/json_data_step.h"
+#include "compile/convert/json_data_step.h"
 #include "syntax/parse_program.h"
 #include "syntax/reducer_context.h"
 #include "syntax/tree/exp.h"

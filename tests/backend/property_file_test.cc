@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../compile/norm_nodes.h"
+#include "../compile/property_test_util.h"
 #include "backend/logic_preludes.h"
 #include "backend/net_writer.h"
 #include "backend/property_file_formulas.h"
-#include "compile/interval_relations.h"
-#include "../compile/norm_nodes.h"
-#include "../compile/property_test_util.h"
+#include "compile/late/interval_relations.h"
 
 namespace velc {
 namespace {

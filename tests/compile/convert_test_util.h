@@ -5,9 +5,9 @@
 #include <string>
 
 #include "../check/check_test_util.h"
-#include "compile/compilation_entry.h"
-#include "compile/conversion_context.h"
-#include "print/norm_printer.h"
+#include "compile/convert/compilation_entry.h"
+#include "compile/convert/conversion_context.h"
+#include "compile/norm/norm_printer.h"
 
 namespace velc {
 

@@ -9,7 +9,7 @@
 
 #include "base/arena.h"
 #include "base/phase_context.h"
-#include "print/norm_printer.h"
+#include "compile/norm/norm_printer.h"
 
 namespace velc {
 

@@ -7,8 +7,8 @@
 
 #include "base/arena.h"
 #include "base/phase_context.h"
-#include "compile/norm_alloc.h"
-#include "print/norm_printer.h"
+#include "compile/convert/norm_alloc.h"
+#include "compile/norm/norm_printer.h"
 
 namespace velc {
 

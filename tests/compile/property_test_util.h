@@ -10,13 +10,13 @@
 
 #include "backend/logic_preludes.h"
 #include "backend/property_file.h"
-#include "compile/property_translation.h"
-#include "compile/property_translation_flatten.h"
+#include "compile/compose/set_priorities.h"
+#include "compile/properties/property_translation.h"
+#include "compile/properties/property_translation_flatten.h"
 #include "convert_test_util.h"
 #include "driver/compilation.h"
 #include "driver/compose_step.h"
 #include "driver/observer_step.h"
-#include "driver/set_priorities.h"
 
 namespace velc {
 

@@ -2,8 +2,8 @@
 // Converts a source text and instantiates or unfolds its declarations.
 #include <string>
 
-#include "compile/instantiate.h"
-#include "compile/unfold.h"
+#include "compile/instantiate/instantiate.h"
+#include "compile/instantiate/unfold.h"
 #include "convert_test_util.h"
 
 namespace velc {

@@ -1,0 +1,138 @@
+#include "backend/c/c_state_record.h"
+
+#include "backend/c/c_type_utils_fields.h"
+
+namespace velc {
+
+namespace {
+
+std::ostream& ln(std::ostream& os, int indent = 0) {
+  os << '\n';
+  for (int i = 0; i < indent; ++i) os << ' ';
+  return os;
+}
+
+}  // namespace
+
+void printSharedStorage(const std::string& name, const NormType& type, TypeUtilsContext& ctx) {
+  std::ostream& os = *ctx.out;
+  const char* p = storagePrefix(maxPackedSize(type, ctx.sizes)).type;
+  os << '\n';
+  ln(os) << "#ifdef SHARE";
+  ln(os) << "int compare_ref_" << name << " (struct " << name << "* e1, struct " << name
+         << "* e2) {";
+  ln(os, 2) << "return compare_" << name << "(*e1,*e2);";
+  ln(os) << "}";
+  os << '\n';
+  ln(os) << "void pack_with_size_" << name << " (struct " << name << "* x, char* data) {";
+  ln(os, 2) << p << " size = sizeof(" << p << ");";
+  ln(os, 2) << "size += pack_" << name << "(x,data + size);";
+  ln(os, 2) << "*(" << p << " *)data = size;";
+  ln(os) << "}";
+  os << '\n';
+  ln(os) << "void unpack_with_size_" << name << " (struct " << name << "* x, char* data) {";
+  ln(os, 2) << "unpack_" << name << "(x,data + sizeof(" << p << "));";
+  ln(os) << "}";
+  os << '\n';
+  ln(os) << "size_t size_" << name << " (char* data) {";
+  ln(os, 2) << "return *(" << p << " *)data;";
+  ln(os) << "}";
+  os << '\n';
+  ln(os) << "#define pack_shared_" << name << "(x,data)   pack_key(&" << name << "_storage,x,data)";
+  ln(os) << "#define unpack_shared_" << name << "(x,data) unpack_key(&" << name
+         << "_storage,x,data)";
+  os << '\n';
+  ln(os) << "#else";
+  ln(os) << "#define pack_shared_" << name << "(x,data)   pack_" << name << "(x,data)";
+  ln(os) << "#define unpack_shared_" << name << "(x,data) unpack_" << name << "(x,data)";
+  ln(os) << "#endif";
+}
+
+void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
+  std::ostream& os = *ctx.out;
+  os << '\n';
+  ln(os) << "int compare_value (struct value *e1, struct value *e2) {";
+  for (const StructEntry& f : state.fields) {
+    std::string c = cName(f.name);
+    printCompareField(component(f.type, ctx), "e1->" + c, "e2->" + c, 2, ctx);
+  }
+  ln(os, 2) << "return 0;";
+  ln(os) << "}";
+
+  os << '\n';
+  ln(os) << "static int sprint_value (int sz, char *buff, key s, const struct pmap *pmap) {";
+  ln(os, 2) << "struct value *v = lookup(s);";
+  ln(os, 2) << "avail = sz - 1;";
+  ln(os, 2) << "/* prints state into buff: */";
+  ln(os, 2) << "PUTS(pmap->r.l);";
+  bool first = true;
+  for (const StructEntry& f : state.fields) {
+    if (!first) ln(os, 2) << "PUTS(pmap->r.s);";
+    first = false;
+    ln(os, 2) << "PUTN(" << f.name.size() << ",pmap->n," << cString(f.name)
+              << "); PUTS(pmap->r.b); "
+              << sprintField(component(f.type, ctx), "v->" + cName(f.name), ctx);
+  }
+  ln(os, 2) << "PUTS(pmap->r.r);";
+  ln(os, 2) << "return (avail<0) ? -1 : (sz - avail - 1);";
+  ln(os) << "}";
+
+  for (const char* map : {"state", "json_state"}) {
+    os << '\n';
+    ln(os) << "int sprint_" << map << " (int sz, char *buff, key s) {";
+    ln(os, 2) << "return sprint_value (sz, buff, s, &" << (map[0] == 's' ? "vlmPmap" : "jsonPmap")
+              << ");";
+    ln(os) << "}";
+  }
+
+  for (bool pack : {true, false}) {
+    os << '\n';
+    ln(os) << "size_t " << (pack ? "pack_value" : "unpack_value") << " (struct value* v, char* data) {";
+    ln(os, 2) << "const char* orig = data;";
+    for (const StructEntry& f : state.fields) {
+      std::string x = "v->" + cName(f.name);
+      const NormType& t = component(f.type, ctx);
+      ln(os, 2) << "data += " << (pack ? packField(t, x, ctx) : unpackField(t, x, ctx)) << ';';
+    }
+    ln(os, 2) << "return data - orig;";
+    ln(os) << "}";
+  }
+
+  norm::Record whole = state;
+  NormType record{std::move(whole)};
+  SizePrefix prefix = statePrefix(stateSizeBound(record, ctx.sizes, ctx.share));
+  const char* p = prefix.type;
+  os << "\n\n";
+  if (prefix.hashed) {
+    ln(os) << "void pack_with_size_value (struct value* v, char* data) {";
+    ln(os, 2) << p << " size = sizeof(int) + sizeof(" << p << ");";
+    ln(os, 2) << "size += pack_value(v,data + size);";
+    ln(os, 2) << "*(" << p << " *)(data + sizeof(int)) = size;";
+    ln(os, 2) << "MurmurHash3_x86_32(data + sizeof(int), size - sizeof(int), 42, (void*)data);";
+    ln(os) << "}";
+    os << '\n';
+    ln(os) << "void unpack_with_size_value (struct value* v, char* data) {";
+    ln(os, 2) << "unpack_value(v,data + sizeof(int) + sizeof(" << p << "));";
+    ln(os) << "}";
+    os << '\n';
+    ln(os) << "size_t size_value(char* data) {";
+    ln(os, 2) << "return *(" << p << " *)(data + sizeof(int));";
+    ln(os) << "}";
+    return;
+  }
+  ln(os) << "void pack_with_size_value (struct value* v, char* data) {";
+  ln(os, 2) << p << " size = sizeof(" << p << ");";
+  ln(os, 2) << "size += pack_value(v,data + size);";
+  ln(os, 2) << "*(" << p << " *)data = size;";
+  ln(os) << "}";
+  os << '\n';
+  ln(os) << "void unpack_with_size_value (struct value* v, char* data) {";
+  ln(os, 2) << "unpack_value(v,data + sizeof(" << p << "));";
+  ln(os) << "}";
+  os << '\n';
+  ln(os) << "size_t size_value(char* data) {";
+  ln(os, 2) << "return *(" << p << " *)(data);";
+  ln(os) << "}";
+}
+
+}  // namespace velc

@@ -1,0 +1,25 @@
+#pragma once
+// The storage side of the structure utilities.
+//   printSharedStorage(name, ctx): after the four functions of a shared
+//     record or array N, the functions its storage is initialised with
+//     (compare_ref_N, pack_with_size_N, unpack_with_size_N, size_N) and the
+//     pack_shared_N / unpack_shared_N macros, which store N apart under
+//     SHARE and pack it in place otherwise. The storage's comparator takes
+//     pointers, as compare_value does: initial() hands compare_ref_N, not
+//     compare_N, to init_storage.
+//   printStateUtils(state, ctx): the utilities of the state record "value"
+//     (the record of the state variables): compare_value, sprint_value,
+//     sprint_state, sprint_json_state, pack_value, unpack_value,
+//     pack_with_size_value, unpack_with_size_value, size_value. The size
+//     prefix and the hash follow stateSizeBound, so the packed state fits
+//     whether or not the file is compiled with SHARE.
+#include <string>
+
+#include "backend/c/c_type_utils.h"
+
+namespace velc {
+
+void printSharedStorage(const std::string& name, const NormType& type, TypeUtilsContext& ctx);
+void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx);
+
+}  // namespace velc

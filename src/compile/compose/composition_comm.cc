@@ -1,0 +1,203 @@
+#include "compile/compose/composition_comm.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "base/internal_failure.h"
+#include "compile/convert/conv_stm.h"
+
+namespace velc {
+
+namespace {
+
+constexpr std::int32_t kEq = 6;
+constexpr std::int32_t kAnd = 12;
+
+using TargetLists = std::vector<const NormExpList*>;
+
+bool allConstant(const NormExpList& list) {
+  return std::all_of(list.begin(), list.end(), [](NormExpRef e) { return isConstantPattern(*e); });
+}
+
+template <class T>
+std::vector<T> concat(const std::vector<T>& a, const std::vector<T>& b) {
+  std::vector<T> out;
+  out.reserve(a.size() + b.size());
+  out.insert(out.end(), a.begin(), a.end());
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+// The parts in order, Null ones left out; Null when all are.
+NormStmRef joinParts(std::initializer_list<NormStmRef> parts, CompositionContext& cx) {
+  NormStmRef joined = nullptr;
+  for (auto it = std::rbegin(parts); it != std::rend(parts); ++it) {
+    if ((*it)->is<norm::Null>()) continue;
+    joined = joined == nullptr ? *it : joinStm(*it, joined, cx);
+  }
+  return joined == nullptr ? normNull() : joined;
+}
+
+// The values with every sent "any" refined by the targets that receive it,
+// the lists taken one after the other: a constant target becomes the
+// value, any other target is added in front of the wildcard's targets.
+NormExpList refine(const NormExpList& values, const TargetLists& lists, CompositionContext& cx) {
+  NormExpList out = values;
+  for (const NormExpList* targets : lists) {
+    const std::size_t n = std::min(out.size(), targets->size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto* w = out[i]->as<norm::Wildcard>();
+      if (w == nullptr) continue;
+      NormExpRef target = (*targets)[i];
+      if (isConstantPattern(*target)) {
+        out[i] = target;
+      } else {
+        NormExpList received{target};
+        received.insert(received.end(), w->targets.begin(), w->targets.end());
+        out[i] = cx.exp(norm::Wildcard{std::move(received)});
+      }
+    }
+  }
+  return out;
+}
+
+// One statement per position and list: what binding the value to the
+// target assigns and tests. The pieces come in a right-nested sequence
+// ended by Null.
+NormStmRef transfer(const NormExpList& values, const TargetLists& lists, CompositionContext& cx) {
+  NormStmList pieces;
+  for (const NormExpList* targets : lists) {
+    const std::size_t n = std::min(values.size(), targets->size());
+    for (std::size_t i = 0; i < n; ++i) {
+      NormExpRef value = values[i];
+      NormExpRef target = (*targets)[i];
+      if (value->is<norm::Wildcard>()) {
+        pieces.push_back(normNull());
+        continue;
+      }
+      PatternResult r = convPattern(value, target, cx.patterns());
+      if (r.test->is<norm::True>()) {
+        pieces.push_back(r.binds() ? cx.stm(norm::Assign{value, target}) : normNull());
+        continue;
+      }
+      NormStmRef guard = cx.stm(norm::On{r.test});
+      pieces.push_back(r.binds() ? cx.stm(norm::Seq{guard, cx.stm(norm::Assign{r.boundValue, r.boundTarget})})
+                                 : guard);
+    }
+  }
+  NormStmRef chain = normNull();
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) chain = cx.stm(norm::Seq{*it, chain});
+  return chain;
+}
+
+TargetLists listsOf(const std::vector<NormExpList>& lists) {
+  TargetLists out;
+  out.reserve(lists.size());
+  for (const NormExpList& l : lists) out.push_back(&l);
+  return out;
+}
+
+TargetLists reversed(TargetLists lists) {
+  std::reverse(lists.begin(), lists.end());
+  return lists;
+}
+
+struct Communicated {
+  NormStmRef comm;
+  NormStmRef transfer;
+};
+
+// Two sends agree on every position where neither sends "any"; the
+// combined send takes the second's value where the first sends "any".
+Communicated sendWithSend(const norm::Send& x, const norm::Send& r, CompositionContext& cx) {
+  const std::size_t n = std::min(x.values.size(), r.values.size());
+  NormExpList values = x.values;
+  for (std::size_t i = 0; i < n; ++i)
+    if (values[i]->is<norm::Wildcard>()) values[i] = r.values[i];
+  NormExpRef agree = normTrue();
+  for (std::size_t i = n; i-- > 0;) {
+    if (x.values[i]->is<norm::Wildcard>() || r.values[i]->is<norm::Wildcard>()) continue;
+    NormTypeRef type = i < x.profile.size() ? x.profile[i] : carriedType(*x.values[i]);
+    NormExpRef same = cx.exp(norm::Binary{kEq, type, r.values[i], x.values[i]});
+    agree = cx.exp(norm::Binary{kAnd, normBool(), same, agree});
+  }
+  return {cx.stm(norm::Send{x.port, x.profile, std::move(values)}), cx.stm(norm::On{agree})};
+}
+
+// A send met by receivers, waiting ones included.
+Communicated sendToReceivers(const norm::Send& send, const TargetLists& lists, CompositionContext& cx) {
+  NormStmRef comm = cx.stm(norm::Send{send.port, send.profile, refine(send.values, reversed(lists), cx)});
+  return {comm, transfer(send.values, lists, cx)};
+}
+
+// A receive met by waiting receivers: constant targets turn it into a
+// send, otherwise it waits with them.
+Communicated receiveWithWaiting(const norm::Receive& receive, const std::string& port,
+                                const std::vector<NormExpList>& waiting, CompositionContext& cx) {
+  if (allConstant(receive.targets))
+    return {cx.stm(norm::Send{port, receive.profile, receive.targets}),
+            transfer(receive.targets, listsOf(waiting), cx)};
+  std::vector<NormExpList> lists = waiting;
+  lists.push_back(receive.targets);
+  return {cx.stm(norm::Comm{port, std::move(lists)}), normNull()};
+}
+
+Communicated communicate(const NormStm& x, const NormStm& r, CompositionContext& cx) {
+  if (x.is<norm::Sync>() && r.is<norm::Sync>()) return {&x, normNull()};
+  const auto* xSend = x.as<norm::Send>();
+  const auto* rSend = r.as<norm::Send>();
+  const auto* xReceive = x.as<norm::Receive>();
+  const auto* rReceive = r.as<norm::Receive>();
+  const auto* xComm = x.as<norm::Comm>();
+  const auto* rComm = r.as<norm::Comm>();
+  if (xSend && rReceive) return sendToReceivers(*xSend, {&rReceive->targets}, cx);
+  if (xReceive && rSend) return sendToReceivers(*rSend, {&xReceive->targets}, cx);
+  if (xSend && rSend) return sendWithSend(*xSend, *rSend, cx);
+  if (xSend && rComm) return sendToReceivers(*xSend, listsOf(rComm->targets), cx);
+  if (xComm && rSend) return sendToReceivers(*rSend, listsOf(xComm->targets), cx);
+  if (xReceive && rReceive) {
+    if (allConstant(xReceive->targets))
+      return {cx.stm(norm::Send{xReceive->port, xReceive->profile, xReceive->targets}),
+              transfer(xReceive->targets, {&rReceive->targets}, cx)};
+    if (allConstant(rReceive->targets))
+      return {cx.stm(norm::Send{rReceive->port, rReceive->profile, rReceive->targets}),
+              transfer(rReceive->targets, {&xReceive->targets}, cx)};
+    return {cx.stm(norm::Comm{xReceive->port, {xReceive->targets, rReceive->targets}}), normNull()};
+  }
+  if (xComm && rReceive) return receiveWithWaiting(*rReceive, xComm->port, xComm->targets, cx);
+  if (xReceive && rComm) return receiveWithWaiting(*xReceive, xReceive->port, rComm->targets, cx);
+  if (xComm && rComm) return {cx.stm(norm::Comm{xComm->port, concat(rComm->targets, xComm->targets)}), normNull()};
+  reportUnexpectedFailure("makeComposition.mkComm", cx.phase);
+}
+
+SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext& cx) {
+  Communicated c = communicate(*x.comm, *r.comm, cx);
+  SplitTrans out;
+  out.targets = concat(x.targets, r.targets);
+  out.after = joinParts({x.after, r.after}, cx);
+  out.comm = c.comm;
+  out.before = joinParts({x.before, r.before, c.transfer}, cx);
+  out.lower = concat(x.lower, r.lower);
+  out.interval = x.interval;
+  out.sources = concat(x.sources, r.sources);
+  out.label = TransLabel{concat(r.label.comms, x.label.comms), x.label.port,
+                         concat(r.label.parts, x.label.parts)};
+  return out;
+}
+
+}  // namespace
+
+bool isConstantPattern(const NormExp& e) {
+  const NormExp* p = &e;
+  while (const auto* c = p->as<norm::Construct>()) p = c->argument;
+  return p->is<norm::IntConst>() || p->is<norm::True>() || p->is<norm::False>() ||
+         p->is<norm::EnumConst>() || p->is<norm::UnionConst>();
+}
+
+SplitTrans mkComm(const std::vector<const SplitTrans*>& combination, CompositionContext& cx) {
+  SplitTrans acc = *combination.back();
+  for (std::size_t k = combination.size() - 1; k-- > 0;) acc = combine(*combination[k], acc, cx);
+  return acc;
+}
+
+}  // namespace velc

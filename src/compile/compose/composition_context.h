@@ -1,0 +1,74 @@
+#pragma once
+// What every step of the composition shares: the program's declarations by
+// name, the option cells it reads, the phase context and the arena that
+// owns the nodes it builds.
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/arena.h"
+#include "base/options.h"
+#include "base/phase_context.h"
+#include "compile/compose/composition_refusal.h"
+#include "compile/convert/conversion_context.h"
+#include "compile/norm/norm_decl.h"
+#include "compile/norm/time_scale.h"
+
+namespace velc {
+
+class CompositionContext {
+ public:
+  // `declarations` is the unfolded program; the first process or component
+  // of each name is the one an instance names.
+  CompositionContext(const NormDeclList& declarations, const Options& options, PhaseContext phase,
+                     Arena& arena)
+      : options(&options), phase(phase), arena(&arena), patterns_(phase, arena, options, digits_) {
+    for (NormDeclRef d : declarations) {
+      if (const auto* p = d->as<norm::ProcessDef>()) byName_.try_emplace(p->name, d);
+      if (const auto* c = d->as<norm::ComponentDef>()) byName_.try_emplace(c->name, d);
+    }
+  }
+  CompositionContext(const CompositionContext&) = delete;
+  CompositionContext& operator=(const CompositionContext&) = delete;
+
+  const Options* options;  // unsafe and checkShared, read when used
+  PhaseContext phase;
+  Arena* arena;
+
+  NormDeclRef declaration(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+  }
+
+  // The pattern matching of the statement conversion allocates through a
+  // conversion context; it uses nothing else of it.
+  ConversionContext& patterns() { return patterns_; }
+
+  // The parts that each reassembled action was made of: an enclosing
+  // composition that splits it again takes them from here, so a transition
+  // that stays through many levels of nesting is not rebuilt at each.
+  struct ActionParts {
+    NormStmRef before;
+    NormStmRef comm;
+    NormStmRef after;
+    const std::vector<std::string>* targets;
+  };
+  std::unordered_map<const NormStm*, ActionParts> reassembled;
+
+  template <class T>
+  NormExpRef exp(T node) {
+    return arena->make<NormExp>(NormExp{std::move(node)});
+  }
+  template <class T>
+  NormStmRef stm(T node) {
+    return arena->make<NormStm>(NormStm{std::move(node)});
+  }
+
+ private:
+  std::unordered_map<std::string, NormDeclRef> byName_;
+  TimeDigits digits_;
+  ConversionContext patterns_;
+};
+
+}  // namespace velc

@@ -1,0 +1,131 @@
+#include "compile/compose/composition_split.h"
+
+#include "compile/convert/conv_stm.h"
+
+namespace velc {
+
+namespace {
+
+bool isCommunication(const NormStm& s) {
+  return s.is<norm::Comm>() || s.is<norm::Send>() || s.is<norm::Receive>() || s.is<norm::Sync>();
+}
+
+std::string portOf(const NormStm& s) {
+  if (const auto* x = s.as<norm::Comm>()) return x->port;
+  if (const auto* x = s.as<norm::Send>()) return x->port;
+  if (const auto* x = s.as<norm::Receive>()) return x->port;
+  if (const auto* x = s.as<norm::Sync>()) return x->port;
+  return "";
+}
+
+// The leaves of a tree of Seq nodes, left to right.
+NormStmList seqLeaves(NormStmRef s) {
+  NormStmList leaves;
+  std::vector<NormStmRef> pending{s};
+  while (!pending.empty()) {
+    NormStmRef next = pending.back();
+    pending.pop_back();
+    if (const auto* q = next->as<norm::Seq>()) {
+      pending.push_back(q->second);
+      pending.push_back(q->first);
+    } else {
+      leaves.push_back(next);
+    }
+  }
+  return leaves;
+}
+
+}  // namespace
+
+NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx) {
+  // Down the right spine of a, then rebuilt from its end.
+  std::vector<NormStmRef> firsts;
+  NormStmRef last = a;
+  while (const auto* q = last->as<norm::Seq>()) {
+    firsts.push_back(q->first);
+    last = q->second;
+  }
+  NormStmRef tail = last->is<norm::Null>() ? b : cx.stm(norm::Seq{last, b});
+  for (auto it = firsts.rbegin(); it != firsts.rend(); ++it) tail = cx.stm(norm::Seq{*it, tail});
+  return tail;
+}
+
+SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
+  if (auto it = cx.reassembled.find(t.action); it != cx.reassembled.end()) {
+    const CompositionContext::ActionParts& parts = it->second;
+    SplitTrans s;
+    s.targets = *parts.targets;
+    s.before = parts.before;
+    s.comm = parts.comm;
+    s.after = parts.after;
+    s.lower = t.lower;
+    s.interval = t.interval;
+    s.sources = t.sources;
+    s.label = TransLabel{t.label.comms, portOf(*s.comm), t.label.parts};
+    s.action = t.action;
+    return s;
+  }
+  NormStmList leaves = seqLeaves(t.action);
+  const auto* to = leaves.back()->as<norm::To>();
+  if (to == nullptr) refuseCompilation("transition with no target state", cx.phase);
+  leaves.pop_back();
+
+  std::size_t c = 0;
+  while (c < leaves.size() && !isCommunication(*leaves[c])) ++c;
+
+  SplitTrans s;
+  s.targets = to->targets;
+  if (c < leaves.size()) {
+    s.before = seqList(NormStmList(leaves.begin(), leaves.begin() + c), cx.patterns());
+    s.comm = leaves[c];
+    s.after = seqList(NormStmList(leaves.begin() + c + 1, leaves.end()), cx.patterns());
+  } else {
+    s.before = seqList(leaves, cx.patterns());
+    s.comm = normNull();
+    s.after = normNull();
+  }
+  s.lower = t.lower;
+  s.interval = t.interval;
+  s.sources = t.sources;
+  s.label = TransLabel{t.label.comms, portOf(*s.comm), t.label.parts};
+  return s;
+}
+
+Trans reassemble(SplitTrans s, CompositionContext& cx) {
+  NormStmRef action = s.action;
+  if (action == nullptr) {
+    // Joined from the end, so that each join walks only the part it adds.
+    NormStmRef to = cx.stm(norm::To{s.targets});
+    action = to;
+    for (NormStmRef part : {s.after, s.comm, s.before})
+      if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
+    cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after,
+                                                                       &to->as<norm::To>()->targets});
+  }
+  return Trans{std::move(s.lower), s.interval, action, std::move(s.sources), std::move(s.label)};
+}
+
+NormStmRef renameCommPorts(NormStmRef s, const RenamingList& pairs, CompositionContext& cx) {
+  if (s->is<norm::Seq>()) {
+    // The right spine with a loop; first parts may nest on their own.
+    std::vector<NormStmRef> firsts;
+    NormStmRef last = s;
+    while (const auto* r = last->as<norm::Seq>()) {
+      firsts.push_back(renameCommPorts(r->first, pairs, cx));
+      last = r->second;
+    }
+    NormStmRef tail = renameCommPorts(last, pairs, cx);
+    for (auto it = firsts.rbegin(); it != firsts.rend(); ++it) tail = cx.stm(norm::Seq{*it, tail});
+    return tail;
+  }
+  if (const auto* x = s->as<norm::Comm>())
+    return cx.stm(norm::Comm{lookupRenaming(pairs, x->port), x->targets});
+  if (const auto* x = s->as<norm::Send>())
+    return cx.stm(norm::Send{lookupRenaming(pairs, x->port), x->profile, x->values});
+  if (const auto* x = s->as<norm::Receive>())
+    return cx.stm(norm::Receive{lookupRenaming(pairs, x->port), x->profile, x->targets});
+  if (const auto* x = s->as<norm::Sync>()) return cx.stm(norm::Sync{lookupRenaming(pairs, x->port)});
+  return s;
+}
+
+}  // namespace velc

@@ -1,0 +1,43 @@
+#pragma once
+// A transition cut at its first communication, the form in which the
+// synchronisation combines partner transitions, and back.
+#include <string>
+#include <vector>
+
+#include "compile/compose/composition_context.h"
+#include "compile/instantiate/renaming.h"
+#include "compile/norm/trans.h"
+
+namespace velc {
+
+struct SplitTrans {
+  std::vector<std::string> targets;  // the states of the final To
+  NormStmRef after = nullptr;        // what follows the communication; Null if nothing
+  NormStmRef comm = nullptr;         // the first Comm, Send, Receive or Sync; Null if none
+  NormStmRef before = nullptr;       // what precedes it; Null if nothing
+  std::vector<std::string> lower;
+  TimeInterval interval;
+  std::vector<std::string> sources;
+  TransLabel label;  // its port is the port of the communication, "" without one
+  // The action it was split from, while the parts above are those of that
+  // action: reassembling gives it back.
+  NormStmRef action = nullptr;
+};
+
+// a followed by b: b replaces a trailing Null of a's sequence instead of
+// following it.
+NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx);
+
+// Splits a transition whose action ends with a To; any other action stops
+// the run with "cannot compile: transition with no target state".
+SplitTrans breakTrans(const Trans& t, CompositionContext& cx);
+
+// before ; communication ; after ; To targets, the Null parts left out.
+// Taken by value: the header lists move into the transition.
+Trans reassemble(SplitTrans s, CompositionContext& cx);
+
+// The port of every Comm, Send, Receive and Sync reachable through Seq
+// nodes renamed; other statements are kept.
+NormStmRef renameCommPorts(NormStmRef s, const RenamingList& pairs, CompositionContext& cx);
+
+}  // namespace velc

@@ -1,0 +1,159 @@
+#include "compile/compose/hoist_guards.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "compile/convert/var_uses.h"
+#include "compile/instantiate/substitution.h"
+
+namespace velc {
+
+namespace {
+
+constexpr std::int32_t kAnd = 12;
+
+bool isAtom(const NormExp& e) {
+  return e.is<norm::Var>() || e.is<norm::IntConst>() || e.is<norm::True>() || e.is<norm::False>() ||
+         e.is<norm::EnumConst>() || e.is<norm::UnionConst>();
+}
+
+// The guard hoisted so far, with what it reads and writes kept up to date
+// as it grows, so that no step walks the whole guard again.
+class Guard {
+ public:
+  explicit Guard(Arena& arena) : arena_(arena) {}
+
+  NormExpRef condition() const { return condition_; }
+
+  // "on g" in front: g and the guard so far.
+  void conjoin(NormExpRef g) {
+    if (condition_->is<norm::True>()) {
+      condition_ = g;
+    } else {
+      condition_ = make(norm::Binary{kAnd, normBool(), g, condition_});
+    }
+    noteExp(*g);
+  }
+
+  // Whether s can run after the guard without changing what it sees.
+  bool independentOf(const NameList& sReads, const NameList& sWrites) const {
+    for (const std::string& x : sWrites)
+      if (reads(x) || writes_.contains(x)) return false;
+    for (const std::string& x : sReads)
+      if (writes_.contains(x)) return false;
+    return true;
+  }
+
+  // The guard as seen before x := value, by substitution when that copies
+  // nothing into more than one place; false when it does not apply.
+  bool substitute(const NormExpRef target, NormExpRef value) {
+    const auto* x = target->as<norm::Var>();
+    if (x == nullptr || hasLet_) return false;
+    std::int64_t copies = count(x->name);
+    if (copies > 1 && !isAtom(*value)) return false;
+    condition_ = substExp(condition_, ReplaceExp{target, value}, arena_);
+    occurrences_.erase(x->name);
+    NameList valueReads;
+    readVarsExp(*value, valueReads);
+    for (const std::string& y : valueReads) occurrences_[y] += copies;
+    noteWrites(*value);
+    return true;
+  }
+
+  // ({ s; guard }): the guard evaluated after s.
+  void after(NormStmRef s, const NameList& sReads, const NameList& sWrites) {
+    condition_ = make(norm::LetExp{s, condition_});
+    hasLet_ = true;
+    for (const std::string& y : sReads) ++occurrences_[y];
+    writes_.insert(sWrites.begin(), sWrites.end());
+  }
+
+ private:
+  template <class T>
+  NormExpRef make(T node) {
+    return arena_.make<NormExp>(NormExp{std::move(node)});
+  }
+  std::int64_t count(const std::string& x) const {
+    auto it = occurrences_.find(x);
+    return it == occurrences_.end() ? 0 : it->second;
+  }
+  bool reads(const std::string& x) const { return count(x) > 0; }
+
+  void noteExp(const NormExp& e) {
+    NameList r;
+    readVarsExp(e, r);
+    for (const std::string& y : r) ++occurrences_[y];
+    noteWrites(e);
+  }
+  void noteWrites(const NormExp& e) {
+    if (!expMentions(e, ContainsStatementExpression{})) return;
+    hasLet_ = true;
+    NameList w;
+    writtenVarsExp(e, w);
+    writes_.insert(w.begin(), w.end());
+  }
+
+  Arena& arena_;
+  NormExpRef condition_ = normTrue();
+  // Reads of the guard, one count per Var node while it has no statement
+  // expression (the substitution needs the number of copies it makes).
+  std::unordered_map<std::string, std::int64_t> occurrences_;
+  std::unordered_set<std::string> writes_;
+  bool hasLet_ = false;
+};
+
+bool dropped(const NormStm& s) {
+  if (s.is<norm::Null>()) return true;
+  if (const auto* on = s.as<norm::On>()) return on->condition->is<norm::True>();
+  if (const auto* a = s.as<norm::Assign>()) return sameNormExp(*a->value, *a->target);
+  return false;
+}
+
+NormStmRef seqOf(Arena& arena, NormStmRef first, NormStmRef second) {
+  return arena.make<NormStm>(NormStm{norm::Seq{first, second}});
+}
+
+}  // namespace
+
+NormStmRef hoistGuards(Arena& arena, NormStmRef action) {
+  // The members of the chain in order, whatever the nesting of its
+  // sequences; the last one stays the rest.
+  NormStmList members;
+  std::vector<NormStmRef> work{action};
+  while (!work.empty()) {
+    NormStmRef s = work.back();
+    work.pop_back();
+    if (const auto* q = s->as<norm::Seq>()) {
+      work.push_back(q->second);
+      work.push_back(q->first);
+    } else {
+      members.push_back(s);
+    }
+  }
+  NormStmRef rest = members.back();
+  members.pop_back();
+  // From the back: each member moves the guard of what follows it in
+  // front of itself.
+  Guard guard(arena);
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    NormStmRef s = *it;
+    if (dropped(*s)) continue;
+    if (const auto* on = s->as<norm::On>()) {
+      guard.conjoin(on->condition);
+      continue;
+    }
+    NameList sReads = readVarsStm(*s);
+    NameList sWrites = writtenVarsStm(*s);
+    if (!guard.independentOf(sReads, sWrites)) {
+      const auto* a = s->as<norm::Assign>();
+      if (a == nullptr || !guard.substitute(a->target, a->value)) guard.after(s, sReads, sWrites);
+    }
+    rest = seqOf(arena, s, rest);
+  }
+  return seqOf(arena, arena.make<NormStm>(NormStm{norm::On{guard.condition()}}), rest);
+}
+
+}  // namespace velc

@@ -1,0 +1,29 @@
+#pragma once
+// Instantiation: one instance of a process or component declaration, every
+// name that belongs to the instance replaced by its flat name.
+//
+// Entry point:
+//   instantiate(decl, cells, arena, phase)
+//     decl   a ProcessDef or ComponentDef of the normalised program
+//     cells  the run-wide cells; their instance counter numbers the instance
+//     result a declaration of the same kind named by the instance prefix I
+//            (mangleName of the name up to its first ":", "_", the number):
+//            variables (by-value parameters, tmps, vars) become I "_v" x,
+//            states I "_s" s, transitions I "_t" l (label parts and lower
+//            lists), local ports of a component I "_p" p (also in its
+//            composition and priority pairs). Formal ports and by-reference
+//            parameters keep their names: the unfolding binds them.
+// A declaration of another kind, or a failure while renaming, writes
+// "unexpected failure (instantiate), please report it" and stops the run;
+// an instance number that would overflow throws UnfoldFailure for the
+// phase's guard.
+#include "base/arena.h"
+#include "base/phase_context.h"
+#include "compile/instantiate/unfold_cells.h"
+#include "compile/norm/norm_decl.h"
+
+namespace velc {
+
+NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase);
+
+}  // namespace velc

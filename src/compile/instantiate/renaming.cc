@@ -1,0 +1,239 @@
+#include "compile/instantiate/renaming.h"
+
+#include "base/internal_failure.h"
+#include "compile/convert/flat_names.h"
+#include "compile/convert/norm_alloc.h"
+#include "compile/convert/seq_walk.h"
+#include "compile/instantiate/exp_rebuild.h"
+#include "compile/instantiate/substitution.h"
+
+namespace velc {
+
+RenamingList::RenamingList(const std::vector<norm::RenamePair>& pairs) {
+  for (const norm::RenamePair& p : pairs) pushBack(p.newName, p.oldName);
+}
+
+void RenamingList::pushFront(std::string newName, std::string oldName) {
+  winners_.insert_or_assign(oldName, newName);
+  pairs_.push_front(norm::RenamePair{std::move(newName), std::move(oldName)});
+}
+
+void RenamingList::pushBack(std::string newName, std::string oldName) {
+  winners_.try_emplace(oldName, newName);
+  pairs_.push_back(norm::RenamePair{std::move(newName), std::move(oldName)});
+}
+
+const std::string* RenamingList::find(std::string_view name) const {
+  auto it = winners_.find(name);
+  return it == winners_.end() ? nullptr : &it->second;
+}
+
+std::string lookupRenaming(const RenamingList& list, std::string_view name) {
+  const std::string* found = list.find(name);
+  return found ? *found : std::string(name);
+}
+
+namespace {
+
+// The variable walk of aliasvExp and aliasvExpf: `rename` gives the new
+// name of a variable.
+template <class Rename>
+class VariableRenamer {
+ public:
+  VariableRenamer(Rename rename, const char* letExpFailure, Arena& arena, const PhaseContext& phase)
+      : rename_(std::move(rename)), letExpFailure_(letExpFailure), arena_(arena), phase_(phase) {}
+
+  NormExpRef exp(NormExpRef e) {
+    if (const auto* v = e->as<norm::Var>()) return makeExp(arena_, norm::Var{rename_(v->name), v->type});
+    if (const auto* r = e->as<norm::Ref>()) return makeExp(arena_, norm::Ref{rename_(r->name), r->type});
+    if (e->is<norm::LetExp>()) reportUnexpectedFailure(letExpFailure_, phase_);
+    return rebuildParts(e, arena_, [this](NormExpRef x) { return exp(x); });
+  }
+
+ private:
+  Rename rename_;
+  const char* letExpFailure_;
+  Arena& arena_;
+  const PhaseContext& phase_;
+};
+
+NormExpList mapList(const NormExpList& xs, auto&& f) {
+  NormExpList out;
+  out.reserve(xs.size());
+  for (NormExpRef x : xs) out.push_back(f(x));
+  return out;
+}
+
+// The statement walk shared by aliasStm and renameStm.
+class StmRenamer {
+ public:
+  StmRenamer(const RenamingList& aliases, const std::string* statePrefix, Arena& arena,
+             const PhaseContext& phase)
+      : aliases_(aliases),
+        statePrefix_(statePrefix),
+        arena_(arena),
+        exps_([this](const std::string& n) { return lookupRenaming(aliases_, n); }, "LetExp in aliasvExp",
+              arena, phase) {}
+
+  NormStmRef stm(NormStmRef s) {
+    return mapSeqTree(
+        s, [this](NormStmRef leaf) { return one(leaf); },
+        [this](const norm::Seq&, NormStmRef a, NormStmRef b) { return makeStm(arena_, norm::Seq{a, b}); });
+  }
+
+ private:
+  NormExpRef exp(NormExpRef e) { return exps_.exp(e); }
+
+  NormStmRef one(NormStmRef s) {
+    if (const auto* n = s->as<norm::Return>()) return makeStm(arena_, norm::Return{exp(n->value)});
+    if (const auto* n = s->as<norm::On>()) return makeStm(arena_, norm::On{exp(n->condition)});
+    if (const auto* n = s->as<norm::Send>())
+      return makeStm(arena_, norm::Send{n->port, n->profile, mapList(n->values, [this](NormExpRef x) { return exp(x); })});
+    if (const auto* n = s->as<norm::Receive>())
+      return makeStm(arena_,
+                     norm::Receive{n->port, n->profile, mapList(n->targets, [this](NormExpRef x) { return exp(x); })});
+    if (const auto* n = s->as<norm::Assign>()) {
+      NormExpRef value = exp(n->value);
+      return makeStm(arena_, norm::Assign{value, exp(n->target)});
+    }
+    if (NormStmRef r = rebuildCompound(
+            s, [this](auto node) { return makeStm(arena_, std::move(node)); },
+            [this](NormExpRef x) { return exp(x); }, [this](NormStmRef x) { return stm(x); }))
+      return r;
+    if (const auto* n = s->as<norm::To>(); n && statePrefix_) {
+      std::vector<std::string> targets;
+      targets.reserve(n->targets.size());
+      for (const std::string& t : n->targets) targets.push_back(flatState(*statePrefix_, t));
+      return makeStm(arena_, norm::To{std::move(targets)});
+    }
+    return s;
+  }
+
+  using Rename = std::function<std::string(const std::string&)>;
+  const RenamingList& aliases_;
+  const std::string* statePrefix_;
+  Arena& arena_;
+  VariableRenamer<Rename> exps_;
+};
+
+class PortRenamer {
+ public:
+  PortRenamer(const RenamingList& ports, const SubstMode& mode, Arena& arena)
+      : ports_(ports), mode_(mode), arena_(arena) {}
+
+  NormStmRef stm(NormStmRef s) {
+    return mapSeqTree(
+        s, [this](NormStmRef leaf) { return one(leaf); },
+        [this](const norm::Seq&, NormStmRef a, NormStmRef b) { return makeStm(arena_, norm::Seq{a, b}); });
+  }
+
+ private:
+  NormExpRef exp(NormExpRef e) { return substExp(e, mode_, arena_); }
+  NormExpList exps(const NormExpList& xs) {
+    return mapList(xs, [this](NormExpRef x) { return exp(x); });
+  }
+
+  NormStmRef one(NormStmRef s) {
+    if (const auto* n = s->as<norm::Send>())
+      return makeStm(arena_, norm::Send{lookupRenaming(ports_, n->port), n->profile, exps(n->values)});
+    if (const auto* n = s->as<norm::Receive>())
+      return makeStm(arena_, norm::Receive{lookupRenaming(ports_, n->port), n->profile, exps(n->targets)});
+    if (const auto* n = s->as<norm::Sync>()) return makeStm(arena_, norm::Sync{lookupRenaming(ports_, n->port)});
+    // Statements without a port keep their node when their expressions do.
+    if (const auto* n = s->as<norm::On>()) {
+      NormExpRef condition = exp(n->condition);
+      return condition == n->condition ? s : makeStm(arena_, norm::On{condition});
+    }
+    if (const auto* n = s->as<norm::Return>()) {
+      NormExpRef value = exp(n->value);
+      return value == n->value ? s : makeStm(arena_, norm::Return{value});
+    }
+    if (const auto* n = s->as<norm::Assign>()) {
+      NormExpRef value = exp(n->value);
+      NormExpRef target = exp(n->target);
+      return value == n->value && target == n->target ? s : makeStm(arena_, norm::Assign{value, target});
+    }
+    if (NormStmRef r = rebuildCompound(
+            s, [this](auto node) { return makeStm(arena_, std::move(node)); },
+            [this](NormExpRef x) { return exp(x); }, [this](NormStmRef x) { return stm(x); }))
+      return r;
+    return s;
+  }
+
+  const RenamingList& ports_;
+  const SubstMode& mode_;
+  Arena& arena_;
+};
+
+std::vector<std::string> renamePorts(const std::vector<std::string>& names, const RenamingList& ports) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const std::string& n : names) out.push_back(lookupRenaming(ports, n));
+  return out;
+}
+
+}  // namespace
+
+NormExpRef aliasvExp(NormExpRef e, const RenamingList& aliases, Arena& arena, const PhaseContext& phase) {
+  auto rename = [&aliases](const std::string& n) { return lookupRenaming(aliases, n); };
+  return VariableRenamer<decltype(rename)>(rename, "LetExp in aliasvExp", arena, phase).exp(e);
+}
+
+NormExpRef aliasvExpf(NormExpRef e, std::string_view prefix, const LocalNames& locals, Arena& arena,
+                      const PhaseContext& phase) {
+  auto rename = [prefix, &locals](const std::string& n) {
+    return locals.contains(n) ? n : flatVariable(prefix, n);
+  };
+  return VariableRenamer<decltype(rename)>(rename, "LetExp in aliasvExpf", arena, phase).exp(e);
+}
+
+NormStmRef aliasStm(NormStmRef s, const RenamingList& aliases, Arena& arena, const PhaseContext& phase) {
+  return StmRenamer(aliases, nullptr, arena, phase).stm(s);
+}
+
+NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view prefix, Arena& arena,
+                     const PhaseContext& phase) {
+  const std::string statePrefix(prefix);
+  return StmRenamer(aliases, &statePrefix, arena, phase).stm(s);
+}
+
+PriorityPair renamePriorityPair(const PriorityPair& pair, const RenamingList& ports) {
+  return PriorityPair{renamePorts(pair.lower, ports), renamePorts(pair.higher, ports)};
+}
+
+NormCompRef renameComposition(NormCompRef c, const RenamingList& ports, const RenamingList& aliases,
+                              Arena& arena, const PhaseContext& phase) {
+  if (const auto* n = c->as<norm::Instantiation>()) {
+    NormExpList values;
+    values.reserve(n->valueArgs.size());
+    for (NormExpRef v : n->valueArgs) values.push_back(aliasvExp(v, aliases, arena, phase));
+    return makeComp(arena, norm::Instantiation{n->name, renamePorts(n->portArgs, ports), std::move(values)});
+  }
+  if (const auto* n = c->as<norm::Par>()) {
+    norm::Par out;
+    out.branches.reserve(n->branches.size());
+    for (const norm::ParBranch& b : n->branches)
+      out.branches.push_back(norm::ParBranch{renameComposition(b.composition, ports, aliases, arena, phase),
+                                             renamePorts(b.syncPorts, ports)});
+    return makeComp(arena, std::move(out));
+  }
+  if (const auto* n = c->as<norm::Renaming>()) {
+    std::vector<norm::RenamePair> pairs;
+    pairs.reserve(n->pairs.size());
+    for (const norm::RenamePair& p : n->pairs)
+      pairs.push_back(norm::RenamePair{lookupRenaming(ports, p.newName), lookupRenaming(ports, p.oldName)});
+    return makeComp(arena,
+                    norm::Renaming{std::move(pairs), renameComposition(n->composition, ports, aliases, arena, phase)});
+  }
+  const auto& p = std::get<norm::Priority>(c->node);
+  std::vector<PriorityPair> pairs;
+  pairs.reserve(p.pairs.size());
+  for (const PriorityPair& pair : p.pairs) pairs.push_back(renamePriorityPair(pair, ports));
+  return makeComp(arena, norm::Priority{std::move(pairs), renameComposition(p.composition, ports, aliases, arena, phase)});
+}
+
+NormStmRef renamePortsStm(NormStmRef s, const RenamingList& ports, const SubstMode& mode, Arena& arena) {
+  return PortRenamer(ports, mode, arena).stm(s);
+}
+
+}  // namespace velc

@@ -1,0 +1,109 @@
+#pragma once
+// Renaming of normalised expressions, statements and compositions.
+//
+// A renaming maps old names to new ones: instance members to their flat
+// names, formal ports to actual ports, by-reference parameters to the
+// shared variables passed for them. The walkers rebuild every node on
+// their way (nodes never change in place) and change only the names they
+// are about; constructors, fields and functions keep their names.
+//
+// Entry points (new nodes go to the arena; an impossible node writes
+// "unexpected failure (...)" and stops the run through the phase context):
+//   lookupRenaming(list, name)            the new name of `name`, or name itself
+//   aliasvExp(e, aliases)                 variables (Var, Ref) renamed; a LetExp is refused
+//   aliasvExpf(e, prefix, locals)         variables outside `locals` become prefix "_v" x
+//   aliasStm(s, aliases)                  aliasvExp on every expression of s
+//   renameStm(s, aliases, prefix)         aliasStm, and "to" targets become prefix "_s" s
+//   renameComposition(c, ports, aliases)  instance ports, synchronisation lists and
+//                                         priority pairs through `ports`, value
+//                                         arguments through `aliases`
+//   renamePortsStm(s, ports, mode)        ports of Send/Receive/Sync through `ports`,
+//                                         expressions through substExp(mode)
+// substExp and substStm, which the SubstMode below drives, are in
+// compile/instantiate/substitution.h.
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "base/arena.h"
+#include "base/phase_context.h"
+#include "compile/norm/norm_composition.h"
+#include "compile/norm/norm_exp.h"
+#include "compile/norm/norm_stm.h"
+
+namespace velc {
+
+// A list of (new name, old name) pairs read from its head: the first pair
+// whose old name matches wins, so a pair put in front overrides the pairs
+// behind it. Lookups go through a hash map.
+class RenamingList {
+ public:
+  RenamingList() = default;
+  // The pairs head first.
+  explicit RenamingList(const std::vector<norm::RenamePair>& pairs);
+
+  // Puts a pair at the head: it overrides every pair for the same old name.
+  void pushFront(std::string newName, std::string oldName);
+  // Puts a pair at the tail: it counts only for an old name no pair holds yet.
+  void pushBack(std::string newName, std::string oldName);
+
+  // The new name of the first pair whose old name is `name`; nullptr when
+  // no pair mentions it.
+  const std::string* find(std::string_view name) const;
+  bool empty() const { return pairs_.empty(); }
+  // Every pair, head first (overridden pairs included).
+  const std::deque<norm::RenamePair>& pairs() const { return pairs_; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::deque<norm::RenamePair> pairs_;
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> winners_;
+};
+
+// The new name of the first pair whose old name equals `name`, else `name`.
+std::string lookupRenaming(const RenamingList& list, std::string_view name);
+
+// The two modes of the expression substitution: rename the names of Var
+// and Ref through a renaming, or replace every node structurally equal to
+// `from` by `to`.
+struct RenameNames {
+  const RenamingList* pairs = nullptr;
+};
+struct ReplaceExp {
+  NormExpRef from = nullptr;
+  NormExpRef to = nullptr;
+};
+using SubstMode = std::variant<RenameNames, ReplaceExp>;
+
+// The names kept by aliasvExpf: pattern variables and other locals of an
+// observable.
+using LocalNames = std::unordered_set<std::string>;
+
+NormExpRef aliasvExp(NormExpRef e, const RenamingList& aliases, Arena& arena,
+                     const PhaseContext& phase);
+NormExpRef aliasvExpf(NormExpRef e, std::string_view prefix, const LocalNames& locals,
+                      Arena& arena, const PhaseContext& phase);
+
+NormStmRef aliasStm(NormStmRef s, const RenamingList& aliases, Arena& arena,
+                    const PhaseContext& phase);
+NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view prefix,
+                     Arena& arena, const PhaseContext& phase);
+
+NormCompRef renameComposition(NormCompRef c, const RenamingList& ports,
+                              const RenamingList& aliases, Arena& arena,
+                              const PhaseContext& phase);
+// A priority pair with both sides renamed through the port renaming.
+PriorityPair renamePriorityPair(const PriorityPair& pair, const RenamingList& ports);
+
+NormStmRef renamePortsStm(NormStmRef s, const RenamingList& ports, const SubstMode& mode,
+                          Arena& arena);
+
+}  // namespace velc

@@ -1,0 +1,260 @@
+#include "compile/instantiate/unfold.h"
+
+#include <limits>
+
+#include "compile/convert/flat_names.h"
+#include "compile/convert/norm_alloc.h"
+#include "compile/instantiate/instantiate.h"
+#include "compile/instantiate/renaming.h"
+#include "compile/instantiate/static_eval.h"
+#include "compile/instantiate/static_eval_init.h"
+#include "compile/instantiate/static_eval_store.h"
+#include "compile/instantiate/substitution.h"
+
+namespace velc {
+
+DeclarationIndex::DeclarationIndex(const NormDeclList& program) {
+  for (NormDeclRef d : program) {
+    if (!d) continue;
+    if (const auto* p = d->as<norm::ProcessDef>()) byName_.try_emplace(p->name, d);
+    else if (const auto* c = d->as<norm::ComponentDef>()) byName_.try_emplace(c->name, d);
+  }
+}
+
+const NormDecl* DeclarationIndex::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// What the walk over one component's composition needs.
+struct UnfoldEnv {
+  const ValueStore& store;     // the component's values, falling back on the enclosing ones
+  const RenamingList& ports;   // (actual port, formal port) of the component instance
+  const RenamingList& shared;  // (shared variable, by-reference parameter)
+  std::vector<PriorityPair> priorities;
+  // What the component instances met in the walk hand up to the component,
+  // so that the model keeps their variables and local ports.
+  std::vector<VarEntry> tmps;
+  std::vector<VarEntry> vars;
+  std::vector<LocalPortEntry> localPorts;
+};
+
+// The unfolded variables of one instance: its by-value parameters, then
+// its declared variables, each store falling back on the one before.
+struct InstanceValues {
+  explicit InstanceValues(const ValueStore* enclosing) : tmps(enclosing), vars(&tmps) {}
+  ValueStore tmps;
+  ValueStore vars;
+};
+
+class Unfolder {
+ public:
+  Unfolder(const DeclarationIndex& program, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
+           std::int32_t detail)
+      : program_(program), cells_(cells), arena_(arena), phase_(phase), eval_{&arena, phase, detail, false} {}
+
+  NormDeclRef unfold(const NormDecl& d, const ValueStore& values, const RenamingList& ports,
+                     const RenamingList& shared, const ValueStore* enclosing) {
+    if (const auto* p = d.as<norm::ProcessDef>()) return process(*p, values, ports, shared, enclosing);
+    if (const auto* c = d.as<norm::ComponentDef>()) return component(*c, values, ports, shared, enclosing);
+    throw UnfoldFailure{"neither a process nor a component"};
+  }
+
+ private:
+  // By-value parameters take the values of the instance's arguments; the
+  // declared variables keep their initial values, folded in order; then
+  // the init statement runs on both.
+  std::vector<std::string> evaluate(InstanceValues& v, const std::vector<VarEntry>& tmps,
+                                    const std::vector<VarEntry>& vars, NormStmRef init, const ValueStore& values,
+                                    const RenamingList& shared) {
+    const RenameNames sharedNames{&shared};
+    for (const VarEntry& t : tmps) {
+      NormExpRef value = values.find(t.name);
+      if (!value) throw UnfoldFailure{"temporary without a value"};
+      v.tmps.add(t.name, value);
+    }
+    // Without by-reference parameters there is nothing to substitute.
+    const bool renames = !shared.empty();
+    for (const VarEntry& x : vars)
+      v.vars.add(x.name, evalExp(renames ? substExp(x.value, sharedNames, arena_) : x.value, v.vars, eval_));
+    return evalInitStatement(renames ? substStm(init, sharedNames, arena_) : init, v.tmps, v.vars, eval_);
+  }
+
+  static std::vector<VarEntry> withValues(const std::vector<VarEntry>& declared, const ValueStore& store) {
+    std::vector<VarEntry> out = declared;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].value = store.entries()[i].value;
+    return out;
+  }
+
+  NormDeclRef process(const norm::ProcessDef& p, const ValueStore& values, const RenamingList& ports,
+                      const RenamingList& shared, const ValueStore* enclosing) {
+    InstanceValues v(enclosing);
+    std::vector<std::string> targets = evaluate(v, p.tmps, p.vars, p.init, values, shared);
+    norm::ProcessDef out;
+    out.name = p.name;
+    out.states = p.states;
+    out.tmps = withValues(p.tmps, v.tmps);
+    out.vars = withValues(p.vars, v.vars);
+    out.portDecls = p.portDecls;
+    out.priorities = p.priorities;
+    out.init = makeStm(arena_, norm::To{std::move(targets)});
+    const RenameNames sharedNames{&shared};
+    out.transitions.reserve(p.transitions.size());
+    for (const Trans& t : p.transitions) {
+      Trans renamed = t;
+      renamed.action = renamePortsStm(t.action, ports, sharedNames, arena_);
+      out.transitions.push_back(std::move(renamed));
+    }
+    NormDeclRef result = makeDecl(arena_, std::move(out));
+    cells_.unfolded.push_back(result);
+
+    InstanceRecord record{InstanceRecord::Kind::Process, p.name, {}, p.states, {}};
+    for (const ParamEntry& param : p.params)
+      if (param.kind == ParamKind::ByRef) record.sharedVariables.push_back(lookupRenaming(shared, param.name));
+    cells_.instanceTree.push_back(std::move(record));
+    return result;
+  }
+
+  NormDeclRef component(const norm::ComponentDef& c, const ValueStore& values, const RenamingList& ports,
+                        const RenamingList& shared, const ValueStore* enclosing) {
+    InstanceValues v(enclosing);
+    std::vector<std::string> targets = evaluate(v, c.tmps, c.vars, c.init, values, shared);
+    UnfoldEnv env{v.vars, ports, shared, {}, {}, {}, {}};
+    env.priorities.reserve(c.priorities.size());
+    for (const PriorityPair& pair : c.priorities) env.priorities.push_back(renamePriorityPair(pair, ports));
+
+    NormCompRef body = composition(c.body, env);
+    if (const auto* par = c.body->as<norm::Par>()) group(c.name, par->branches.size());
+
+    norm::ComponentDef out;
+    out.name = c.name;
+    out.ports = c.ports;
+    out.params = c.params;
+    out.tmps = withValues(c.tmps, v.tmps);
+    out.tmps.insert(out.tmps.end(), env.tmps.begin(), env.tmps.end());
+    out.vars = withValues(c.vars, v.vars);
+    out.vars.insert(out.vars.end(), env.vars.begin(), env.vars.end());
+    out.localPorts = c.localPorts;
+    out.localPorts.insert(out.localPorts.end(), env.localPorts.begin(), env.localPorts.end());
+    out.init = makeStm(arena_, norm::To{std::move(targets)});
+    out.body = body;
+    NormDeclRef result = makeDecl(arena_, std::move(out));
+    cells_.unfolded.push_back(result);
+    return result;
+  }
+
+  // Replaces the last `count` records of the instance tree by one
+  // component record holding them.
+  void group(std::string name, std::size_t count) {
+    std::vector<InstanceRecord>& tree = cells_.instanceTree;
+    if (count > tree.size()) throw UnfoldFailure{"instance tree shorter than the branches"};
+    InstanceRecord record{InstanceRecord::Kind::Component, std::move(name), {}, {}, {}};
+    const auto first = tree.end() - static_cast<std::ptrdiff_t>(count);
+    record.parts.assign(std::make_move_iterator(first), std::make_move_iterator(tree.end()));
+    tree.erase(first, tree.end());
+    tree.push_back(std::move(record));
+  }
+
+  NormCompRef composition(NormCompRef c, UnfoldEnv& env) {
+    if (const auto* inst = c->as<norm::Instantiation>()) return instance(*inst, env);
+    const auto* par = c->as<norm::Par>();
+    if (!par) throw UnfoldFailure{"composition form"};
+    norm::Par out;
+    out.branches.reserve(par->branches.size());
+    for (const norm::ParBranch& b : par->branches) {
+      std::vector<std::string> sync;
+      sync.reserve(b.syncPorts.size());
+      for (const std::string& p : b.syncPorts) sync.push_back(lookupRenaming(env.ports, p));
+      NormCompRef unfolded;
+      if (const auto* nested = b.composition->as<norm::Par>()) {
+        if (cells_.anonymous == std::numeric_limits<std::int32_t>::max()) throw UnfoldFailure{"anonymous counter"};
+        std::string name = anonGroupName(++cells_.anonymous);
+        unfolded = composition(b.composition, env);
+        group(std::move(name), nested->branches.size());
+      } else {
+        unfolded = composition(b.composition, env);
+      }
+      out.branches.push_back(norm::ParBranch{unfolded, std::move(sync)});
+    }
+    return makeComp(arena_, norm::Priority{env.priorities, makeComp(arena_, std::move(out))});
+  }
+
+  static const std::vector<PortEntry>& formalPorts(const NormDecl& d) {
+    if (const auto* p = d.as<norm::ProcessDef>()) return p->ports;
+    return std::get<norm::ComponentDef>(d.node).ports;
+  }
+
+  static const std::vector<ParamEntry>& parameters(const NormDecl& d) {
+    if (const auto* p = d.as<norm::ProcessDef>()) return p->params;
+    return std::get<norm::ComponentDef>(d.node).params;
+  }
+
+  NormCompRef instance(const norm::Instantiation& inst, UnfoldEnv& env) {
+    const NormDecl* decl = program_.find(inst.name);
+    if (!decl) throw UnfoldFailure{"instance of an unknown declaration"};
+    const std::vector<PortEntry>& formal = formalPorts(*decl);
+    if (formal.size() != inst.portArgs.size()) throw UnfoldFailure{"port argument count"};
+    NormDeclRef made = instantiate(*decl, cells_, arena_, phase_);
+    const std::vector<ParamEntry>& params = parameters(*made);
+    if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
+
+    // The ports passed down are the ports of this component instance as
+    // its own instance renamed them.
+    RenamingList ports;
+    for (std::size_t i = 0; i < formal.size(); ++i)
+      ports.pushBack(lookupRenaming(env.ports, inst.portArgs[i]), formal[i].name);
+    ValueStore values;
+    RenamingList shared;
+    const RenameNames sharedNames{&env.shared};
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const ParamEntry& param = params[i];
+      NormExpRef arg = inst.valueArgs[i];
+      if (param.kind == ParamKind::ByValue) {
+        values.add(param.name,
+                   evalExp(env.shared.empty() ? arg : substExp(arg, sharedNames, arena_), env.store, eval_));
+        continue;
+      }
+      const auto* ref = arg->as<norm::Ref>();
+      if (!ref) throw UnfoldFailure{"reference argument that is no Ref"};
+      std::string variable = lookupRenaming(env.shared, ref->name);
+      if (!env.store.find(variable)) {
+        phase_.err() << "cannot compile: shared variable " << variable << " must be initialized\n";
+        phase_.stop();
+      }
+      shared.pushBack(std::move(variable), param.name);
+    }
+
+    NormDeclRef unfolded = unfold(*made, values, ports, shared, &env.store);
+    if (const auto* p = unfolded->as<norm::ProcessDef>())
+      return makeComp(arena_, norm::Instantiation{p->name, {}, {}});
+    const auto& c = std::get<norm::ComponentDef>(unfolded->node);
+    env.tmps.insert(env.tmps.end(), c.tmps.begin(), c.tmps.end());
+    env.vars.insert(env.vars.end(), c.vars.begin(), c.vars.end());
+    env.localPorts.insert(env.localPorts.end(), c.localPorts.begin(), c.localPorts.end());
+    return c.body;
+  }
+
+  const DeclarationIndex& program_;
+  UnfoldCells& cells_;
+  Arena& arena_;
+  const PhaseContext& phase_;
+  EvalContext eval_;
+};
+
+}  // namespace
+
+NormDeclRef unfoldProgram(const NormDecl& main, const DeclarationIndex& program, UnfoldCells& cells,
+                          Arena& arena, const PhaseContext& phase, std::int32_t detail) {
+  const ValueStore noValues;
+  const RenamingList none;
+  return Unfolder(program, cells, arena, phase, detail).unfold(main, noValues, none, none, nullptr);
+}
+
+NormDeclRef unfoldProgram(const NormDecl& main, const NormDeclList& program, UnfoldCells& cells, Arena& arena,
+                          const PhaseContext& phase, std::int32_t detail) {
+  return unfoldProgram(main, DeclarationIndex(program), cells, arena, phase, detail);
+}
+
+}  // namespace velc

@@ -1,0 +1,300 @@
+#include "compile/late/interval_relations.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "base/internal_failure.h"
+#include "compile/norm/time_scale.h"
+
+namespace velc {
+
+namespace {
+
+// Writes a transition as a string that two transitions share exactly when
+// one duplicates the other. Every field is written with its length or a
+// terminator and every node with its variant's tag, so no two different
+// structures give the same text.
+class TransitionKeys {
+ public:
+  TransitionKeys(std::int32_t digits, const PhaseContext& phase) : digits_(digits), phase_(phase) {}
+
+  std::string key(const Trans& t) {
+    out_.clear();
+    names(t.sources);
+    stm(*t.action);
+    names(t.label.comms);
+    text(t.label.port);
+    bound(t.interval.left);
+    bound(t.interval.right);
+    std::vector<std::string> lower = t.lower;
+    std::sort(lower.begin(), lower.end());
+    lower.erase(std::unique(lower.begin(), lower.end()), lower.end());
+    names(lower);
+    return out_;
+  }
+
+ private:
+  void tag(std::size_t index) { number(static_cast<std::int64_t>(index)); }
+  void number(std::int64_t n) {
+    out_ += std::to_string(n);
+    out_ += ';';
+  }
+  void text(const std::string& s) {
+    number(static_cast<std::int64_t>(s.size()));
+    out_ += s;
+  }
+  void names(const std::vector<std::string>& xs) {
+    number(static_cast<std::int64_t>(xs.size()));
+    for (const std::string& x : xs) text(x);
+  }
+
+  void bound(const TimeBound& b) {
+    tag(b.node.index());
+    if (const auto* c = std::get_if<Closed>(&b.node)) number(scaleBound(c->value, digits_, phase_));
+    if (const auto* o = std::get_if<Open>(&b.node)) number(scaleBound(o->value, digits_, phase_));
+  }
+
+  // Types are shared nodes, often large and repeated: each distinct
+  // structure gets a number, found through its node after the first time.
+  void type(NormTypeRef t) {
+    if (!t) {
+      number(-1);
+      return;
+    }
+    auto known = typeByNode_.find(t);
+    if (known == typeByNode_.end()) {
+      std::string saved;
+      saved.swap(out_);
+      typeText(*t);
+      std::string structure;
+      structure.swap(out_);
+      out_.swap(saved);
+      auto id = typeByText_.try_emplace(std::move(structure), static_cast<std::int64_t>(typeByText_.size())).first;
+      known = typeByNode_.emplace(t, id->second).first;
+    }
+    number(known->second);
+  }
+
+  void typeText(const NormType& t) {
+    tag(t.node.index());
+    if (const auto* n = t.as<norm::Queue>()) {
+      number(n->capacity);
+      type(n->element);
+    } else if (const auto* n = t.as<norm::Array>()) {
+      number(n->length);
+      type(n->element);
+    } else if (const auto* n = t.as<norm::Record>()) {
+      number(static_cast<std::int64_t>(n->fields.size()));
+      for (const StructEntry& f : n->fields) {
+        text(f.name);
+        type(f.type);
+      }
+    } else if (const auto* n = t.as<norm::Enum>()) {
+      names(n->constants);
+    } else if (const auto* n = t.as<norm::Union>()) {
+      number(static_cast<std::int64_t>(n->constructors.size()));
+      for (const norm::Constructor& c : n->constructors) {
+        text(c.name);
+        type(c.argument);
+      }
+    } else if (const auto* n = t.as<norm::Interval>()) {
+      number(n->lo);
+      number(n->hi);
+    } else if (const auto* n = t.as<norm::Named>()) {
+      text(n->name);
+    }
+  }
+
+  void types(const NormTypeList& xs) {
+    number(static_cast<std::int64_t>(xs.size()));
+    for (NormTypeRef x : xs) type(x);
+  }
+  void exps(const NormExpList& xs) {
+    number(static_cast<std::int64_t>(xs.size()));
+    for (NormExpRef x : xs) exp(*x);
+  }
+
+  void exp(const NormExp& e) {
+    tag(e.node.index());
+    if (const auto* n = e.as<norm::IntConst>()) {
+      number(n->value);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::Var>()) {
+      text(n->name);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::EnumConst>()) {
+      text(n->name);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::UnionConst>()) {
+      text(n->name);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::Construct>()) {
+      text(n->constructor);
+      exp(*n->argument);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::Matches>()) {
+      text(n->constructor);
+      exp(*n->value);
+    } else if (const auto* n = e.as<norm::Destr>()) {
+      text(n->constructor);
+      exp(*n->value);
+    } else if (const auto* n = e.as<norm::Ref>()) {
+      text(n->name);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::Field>()) {
+      exp(*n->record);
+      text(n->field);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::Index>()) {
+      exp(*n->array);
+      exp(*n->index);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::Unary>()) {
+      number(n->code);
+      type(n->type);
+      exp(*n->operand);
+    } else if (const auto* n = e.as<norm::QueueBinary>()) {
+      number(n->code);
+      type(n->type);
+      exp(*n->first);
+      exp(*n->second);
+    } else if (const auto* n = e.as<norm::Binary>()) {
+      number(n->code);
+      type(n->type);
+      exp(*n->left);
+      exp(*n->right);
+    } else if (const auto* n = e.as<norm::Cond>()) {
+      exp(*n->condition);
+      exp(*n->ifTrue);
+      exp(*n->ifFalse);
+    } else if (const auto* n = e.as<norm::Call>()) {
+      text(n->function);
+      exps(n->args);
+      types(n->argTypes);
+      type(n->result);
+    } else if (const auto* n = e.as<norm::ExternCall>()) {
+      text(n->function);
+      exps(n->args);
+      types(n->argTypes);
+      type(n->result);
+    } else if (const auto* n = e.as<norm::QueueLit>()) {
+      exps(n->elements);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::ArrayLit>()) {
+      exps(n->elements);
+      type(n->type);
+    } else if (const auto* n = e.as<norm::RecordLit>()) {
+      number(static_cast<std::int64_t>(n->fields.size()));
+      for (const norm::FieldValue& f : n->fields) {
+        text(f.name);
+        exp(*f.value);
+      }
+      type(n->type);
+    } else if (const auto* n = e.as<norm::LetExp>()) {
+      stm(*n->statement);
+      exp(*n->result);
+    } else if (const auto* n = e.as<norm::Wildcard>()) {
+      exps(n->targets);
+    }
+  }
+
+  // Sequences are written in prefix form along a loop, so a long chain
+  // costs no stack; nested statements recurse.
+  void stm(const NormStm& root) {
+    std::vector<const NormStm*> pending{&root};
+    while (!pending.empty()) {
+      const NormStm& s = *pending.back();
+      pending.pop_back();
+      tag(s.node.index());
+      if (const auto* n = s.as<norm::Seq>()) {
+        pending.push_back(n->second);
+        pending.push_back(n->first);
+      } else if (const auto* n = s.as<norm::MatchError>()) {
+        number(n->n);
+      } else if (const auto* n = s.as<norm::WaitRef>()) {
+        number(n->k);
+      } else if (const auto* n = s.as<norm::Located>()) {
+        number(n->location.line);
+        number(n->location.column);
+        stm(*n->statement);
+      } else if (const auto* n = s.as<norm::Tag>()) {
+        text(n->name);
+      } else if (const auto* n = s.as<norm::Block>()) {
+        number(static_cast<std::int64_t>(n->locals.size()));
+        for (const norm::Local& l : n->locals) {
+          text(l.name);
+          type(l.type);
+        }
+        stm(*n->body);
+      } else if (const auto* n = s.as<norm::Comm>()) {
+        text(n->port);
+        number(static_cast<std::int64_t>(n->targets.size()));
+        for (const NormExpList& xs : n->targets) exps(xs);
+      } else if (const auto* n = s.as<norm::Return>()) {
+        exp(*n->value);
+      } else if (const auto* n = s.as<norm::On>()) {
+        exp(*n->condition);
+      } else if (const auto* n = s.as<norm::Send>()) {
+        text(n->port);
+        types(n->profile);
+        exps(n->values);
+      } else if (const auto* n = s.as<norm::Receive>()) {
+        text(n->port);
+        types(n->profile);
+        exps(n->targets);
+      } else if (const auto* n = s.as<norm::Sync>()) {
+        text(n->port);
+      } else if (const auto* n = s.as<norm::Assign>()) {
+        exp(*n->value);
+        exp(*n->target);
+      } else if (const auto* n = s.as<norm::Foreach>()) {
+        exp(*n->variable);
+        stm(*n->body);
+      } else if (const auto* n = s.as<norm::While>()) {
+        exp(*n->condition);
+        stm(*n->body);
+      } else if (const auto* n = s.as<norm::To>()) {
+        names(n->targets);
+      } else if (const auto* n = s.as<norm::Select>()) {
+        number(static_cast<std::int64_t>(n->groups.size()));
+        for (const NormStmList& group : n->groups) {
+          number(static_cast<std::int64_t>(group.size()));
+          for (NormStmRef alt : group) stm(*alt);
+        }
+      } else if (const auto* n = s.as<norm::If>()) {
+        exp(*n->condition);
+        stm(*n->thenPart);
+        stm(*n->elsePart);
+      }
+    }
+  }
+
+  std::int32_t digits_;
+  const PhaseContext& phase_;
+  std::string out_;
+  std::unordered_map<NormTypeRef, std::int64_t> typeByNode_;
+  std::unordered_map<std::string, std::int64_t> typeByText_;
+};
+
+}  // namespace
+
+std::vector<Trans> intervalRelations(const std::vector<Trans>& transitions, RemovedTransitions& relation,
+                                     std::int32_t digits, const PhaseContext& phase) {
+  for (const Trans& t : transitions)
+    if (t.label.parts.size() != 1) reportUnexpectedFailure("intervalRelations", phase);
+  TransitionKeys keys(digits, phase);
+  std::unordered_set<std::string> kept;
+  std::vector<Trans> out;
+  for (const Trans& t : transitions) {
+    if (kept.insert(keys.key(t)).second)
+      out.push_back(t);
+    else
+      relation.pushFront(t.label.parts.front(), t.lower);
+  }
+  return out;
+}
+
+}  // namespace velc

@@ -1,0 +1,93 @@
+#include "compile/late/simplify_stm.h"
+
+#include "compile/convert/norm_alloc.h"
+#include "compile/convert/seq_walk.h"
+#include "compile/late/sort_names.h"
+
+namespace velc {
+
+namespace {
+
+// Leaves the walk when the transition turns out never to fire.
+struct NeverFires {};
+
+class Simplifier {
+ public:
+  explicit Simplifier(const SimplifyContext& ctx) : ctx_(ctx), arena_(*ctx.eval.arena) {}
+
+  NormStmRef stm(NormStmRef s) {
+    return mapSeqTree(
+        s, [&](NormStmRef leaf) { return single(leaf); },
+        [&](const norm::Seq&, NormStmRef first, NormStmRef second) {
+          if (first->is<norm::Null>()) return second;
+          if (second->is<norm::Null>()) return first;
+          return makeStm(arena_, norm::Seq{first, second});
+        });
+  }
+
+ private:
+  NormExpRef fold(NormExpRef e) { return evalExp(e, ctx_.known, ctx_.eval); }
+
+  NormStmRef falseGuard(NormExpRef condition) {
+    if (!ctx_.keepFalse) throw NeverFires{};
+    return makeStm(arena_, norm::On{condition});
+  }
+
+  NormStmRef single(NormStmRef s) {
+    if (const auto* n = s->as<norm::On>()) {
+      NormExpRef c = fold(n->condition);
+      if (n->condition->is<norm::LetExp>()) {
+        // The statement inside must still run: only a false result decides.
+        NormExpRef r = c;
+        while (const auto* let = r->as<norm::LetExp>()) r = let->result;
+        if (r->is<norm::False>()) return falseGuard(c);
+        return makeStm(arena_, norm::On{c});
+      }
+      if (c->is<norm::True>()) return normNull();
+      if (c->is<norm::False>()) return falseGuard(c);
+      return makeStm(arena_, norm::On{c});
+    }
+    if (const auto* n = s->as<norm::Assign>()) {
+      NormExpRef target = fold(n->target);
+      if (expMentions(*target, ctx_.removed)) {
+        ctx_.changed = true;
+        return normNull();
+      }
+      return makeStm(arena_, norm::Assign{fold(n->value), target});
+    }
+    if (const auto* n = s->as<norm::Foreach>()) return makeStm(arena_, norm::Foreach{n->variable, stm(n->body)});
+    if (const auto* n = s->as<norm::While>()) {
+      NormExpRef c = fold(n->condition);
+      if (c->is<norm::True>()) {
+        ctx_.eval.phase.err() << "cannot compile: loop detected in while statement\n";
+        ctx_.eval.phase.stop();
+      }
+      if (c->is<norm::False>()) return normNull();
+      return makeStm(arena_, norm::While{c, stm(n->body)});
+    }
+    if (const auto* n = s->as<norm::To>()) return makeStm(arena_, norm::To{sortNames(n->targets)});
+    if (const auto* n = s->as<norm::If>()) {
+      NormExpRef c = fold(n->condition);
+      if (c->is<norm::True>()) return stm(n->thenPart);
+      if (c->is<norm::False>()) return stm(n->elsePart);
+      NormStmRef a = stm(n->thenPart);
+      return makeStm(arena_, norm::If{c, a, stm(n->elsePart)});
+    }
+    return s;
+  }
+
+  const SimplifyContext& ctx_;
+  Arena& arena_;
+};
+
+}  // namespace
+
+std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx) {
+  try {
+    return Simplifier(ctx).stm(action);
+  } catch (const NeverFires&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace velc

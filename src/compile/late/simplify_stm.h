@@ -1,0 +1,38 @@
+#pragma once
+// Simplification of a transition's action once the variable pass has
+// decided which variables disappear.
+//
+// Entry point:
+//   simplifyStm(action, ctx) -> the simplified action, or nothing when the
+//     transition can never fire (a guard folds to false and ctx.keepFalse is
+//     off): the caller drops it.
+//
+// Expressions are folded by the static evaluator against ctx.known (the
+// variables replaced by their values). A guard that folds to true goes; one
+// that folds to false stays as "on false" with keepFalse. An assignment
+// whose folded target mentions a removed variable goes and sets
+// ctx.changed. An "if" with a decided condition keeps the part it takes; a
+// "while" whose condition folds to false goes, one whose condition folds to
+// true writes "cannot compile: loop detected in while statement" and stops
+// the run. The targets of a "to" come out sorted (sortNames). Other
+// statements stay as they are.
+#include <optional>
+
+#include "compile/instantiate/static_eval.h"
+#include "compile/instantiate/static_eval_store.h"
+#include "compile/instantiate/substitution.h"
+#include "compile/norm/norm_stm.h"
+
+namespace velc {
+
+struct SimplifyContext {
+  const ValueLookup& known;  // the variables replaced by their values
+  const VarQuery& removed;  // ReadsNames of the removed variables
+  bool keepFalse = false;
+  bool& changed;
+  const EvalContext& eval;
+};
+
+std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx);
+
+}  // namespace velc

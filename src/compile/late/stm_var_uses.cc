@@ -1,0 +1,211 @@
+#include "compile/late/stm_var_uses.h"
+
+#include <optional>
+#include <utility>
+
+namespace velc {
+
+namespace {
+
+// Row: the kind so far; column: the new use.
+constexpr std::uint8_t kNext[6][6] = {
+    {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 0, 2},
+    {1, 1, 3, 3, 1, 3}, {0, 0, 0, 0, 4, 4}, {0, 1, 2, 3, 4, 5},
+};
+
+constexpr std::uint8_t kJoin[6][6] = {
+    {0, 0, 0, 0, 0, 0}, {0, 1, 2, 1, 0, 1}, {0, 2, 2, 2, 0, 2},
+    {0, 1, 2, 3, 0, 2}, {0, 0, 0, 0, 4, 4}, {0, 1, 2, 2, 4, 5},
+};
+
+// A kind outside the table counts as state: the safe answer.
+std::uint8_t clampKind(std::uint8_t k) { return k > 5 ? var_use::kState : k; }
+
+}  // namespace
+
+std::uint8_t nextVarUse(std::uint8_t kind, std::uint8_t use) { return kNext[clampKind(kind)][clampKind(use)]; }
+std::uint8_t joinVarUses(std::uint8_t a, std::uint8_t b) { return kJoin[clampKind(a)][clampKind(b)]; }
+
+const std::string* VarUses::find(std::string_view name) const {
+  auto it = start_->find(name);
+  return it == start_->end() ? nullptr : &it->first;
+}
+
+std::uint8_t VarUses::kindOf(std::string_view name) const {
+  auto t = touched_.find(name);
+  if (t != touched_.end()) return t->second;
+  auto s = start_->find(name);
+  return s == start_->end() ? var_use::kUnused : s->second;
+}
+
+// The walk. The parts of an "if" are walked one after the other from the
+// same kinds: each part's changes are logged and undone before the other
+// part runs, and only the names the parts touched are joined.
+class VarUseWalker {
+ public:
+  explicit VarUseWalker(VarUses& uses) : uses_(uses) {}
+
+  void stm(const NormStm& root) {
+    std::vector<const NormStm*> pending{&root};
+    while (!pending.empty()) {
+      const NormStm& s = *pending.back();
+      pending.pop_back();
+      if (const auto* q = s.as<norm::Seq>()) {
+        pending.push_back(q->second);
+        pending.push_back(q->first);
+      } else if (const auto* n = s.as<norm::On>()) {
+        exp(*n->condition);
+      } else if (const auto* n = s.as<norm::Assign>()) {
+        exp(*n->value);
+        target(*n->target);
+      } else if (const auto* n = s.as<norm::Foreach>()) {
+        if (const auto* v = n->variable->as<norm::Var>()) use(v->name, var_use::kTemporary);
+        stm(*n->body);
+      } else if (const auto* n = s.as<norm::While>()) {
+        exp(*n->condition);
+        stm(*n->body);
+      } else if (const auto* n = s.as<norm::If>()) {
+        exp(*n->condition);
+        ifParts(*n->thenPart, *n->elsePart);
+      }
+    }
+  }
+
+ private:
+  using Log = std::vector<std::pair<std::string_view, std::optional<std::uint8_t>>>;
+
+  void use(std::string_view name, std::uint8_t u) {
+    const std::string* key = uses_.find(name);
+    if (!key) return;
+    set(*key, nextVarUse(uses_.kindOf(*key), u));
+  }
+
+  void set(std::string_view key, std::uint8_t kind) {
+    auto it = uses_.touched_.find(key);
+    if (!logs_.empty())
+      logs_.back()->emplace_back(key, it == uses_.touched_.end() ? std::nullopt : std::optional(it->second));
+    if (it == uses_.touched_.end())
+      uses_.touched_.emplace(key, kind);
+    else
+      it->second = kind;
+  }
+
+  // Walks one part under a fresh log; returns the kinds it left for the
+  // names it touched, and restores the kinds from before.
+  std::unordered_map<std::string_view, std::uint8_t> part(const NormStm& s) {
+    Log log;
+    logs_.push_back(&log);
+    stm(s);
+    logs_.pop_back();
+    std::unordered_map<std::string_view, std::uint8_t> after;
+    for (const auto& entry : log) after.try_emplace(entry.first, uses_.touched_.at(entry.first));
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+      if (it->second)
+        uses_.touched_[it->first] = *it->second;
+      else
+        uses_.touched_.erase(it->first);
+    }
+    return after;
+  }
+
+  void ifParts(const NormStm& a, const NormStm& b) {
+    auto left = part(a);
+    auto right = part(b);
+    auto kindAfter = [&](const std::unordered_map<std::string_view, std::uint8_t>& side, std::string_view key) {
+      auto it = side.find(key);
+      return it == side.end() ? uses_.kindOf(key) : it->second;
+    };
+    for (const auto& [key, kind] : left) set(key, joinVarUses(kind, kindAfter(right, key)));
+    for (const auto& [key, kind] : right)
+      if (!left.count(key)) set(key, joinVarUses(uses_.kindOf(key), kind));
+  }
+
+  void target(const NormExp& t) {
+    if (const auto* v = t.as<norm::Var>()) {
+      use(v->name, var_use::kWritten);
+      return;
+    }
+    // Down a path of fields and elements: the indices are read, the root
+    // is written in part.
+    const NormExp* e = &t;
+    for (;;) {
+      if (const auto* f = e->as<norm::Field>()) {
+        e = f->record;
+      } else if (const auto* i = e->as<norm::Index>()) {
+        exp(*i->index);
+        e = i->array;
+      } else {
+        break;
+      }
+    }
+    if (e == &t) return;
+    if (const auto* v = e->as<norm::Var>()) use(v->name, var_use::kPartlyWritten);
+  }
+
+  void exps(const NormExpList& xs) {
+    for (NormExpRef x : xs) exp(*x);
+  }
+
+  void exp(const NormExp& e) {
+    if (const auto* n = e.as<norm::Var>()) {
+      use(n->name, var_use::kRead);
+    } else if (const auto* n = e.as<norm::Ref>()) {
+      use(n->name, var_use::kState);
+    } else if (const auto* n = e.as<norm::Construct>()) {
+      exp(*n->argument);
+    } else if (const auto* n = e.as<norm::Matches>()) {
+      exp(*n->value);
+    } else if (const auto* n = e.as<norm::Destr>()) {
+      exp(*n->value);
+    } else if (const auto* n = e.as<norm::Field>()) {
+      exp(*n->record);
+    } else if (const auto* n = e.as<norm::Index>()) {
+      exp(*n->array);
+      exp(*n->index);
+    } else if (const auto* n = e.as<norm::Unary>()) {
+      exp(*n->operand);
+    } else if (const auto* n = e.as<norm::QueueBinary>()) {
+      exp(*n->first);
+      exp(*n->second);
+    } else if (const auto* n = e.as<norm::Binary>()) {
+      exp(*n->left);
+      exp(*n->right);
+    } else if (const auto* n = e.as<norm::Cond>()) {
+      exp(*n->condition);
+      exp(*n->ifTrue);
+      exp(*n->ifFalse);
+    } else if (const auto* n = e.as<norm::Call>()) {
+      exps(n->args);
+    } else if (const auto* n = e.as<norm::ExternCall>()) {
+      exps(n->args);
+    } else if (const auto* n = e.as<norm::QueueLit>()) {
+      exps(n->elements);
+    } else if (const auto* n = e.as<norm::ArrayLit>()) {
+      exps(n->elements);
+    } else if (const auto* n = e.as<norm::RecordLit>()) {
+      for (const norm::FieldValue& f : n->fields) exp(*f.value);
+    } else if (const auto* n = e.as<norm::LetExp>()) {
+      stm(*n->statement);
+      exp(*n->result);
+    }
+  }
+
+  VarUses& uses_;
+  std::vector<Log*> logs_;
+};
+
+void stmVarUses(const NormStm& s, VarUses& uses) { VarUseWalker(uses).stm(s); }
+
+std::vector<VarUseItem> stmVarUses(const NormStm& s, std::vector<VarUseItem> items) {
+  VarUseStart start;
+  for (const VarUseItem& item : items) start.try_emplace(item.name, item.kind);
+  VarUses uses(start);
+  stmVarUses(s, uses);
+  for (VarUseItem& item : items) {
+    auto it = uses.touched().find(item.name);
+    if (it != uses.touched().end()) item.kind = it->second;
+  }
+  return items;
+}
+
+}  // namespace velc

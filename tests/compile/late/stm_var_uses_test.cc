@@ -1,0 +1,88 @@
+#include "compile/late/stm_var_uses.h"
+
+#include <gtest/gtest.h>
+
+#include "../norm_nodes.h"
+
+namespace velc {
+namespace {
+
+struct StmVarUses : ::testing::Test, NormNodes {
+  NormTypeRef array = makeType(arena, norm::Array{4, normInt()});
+
+  NormExpRef elem(const std::string& a, NormExpRef i) {
+    return makeExp(arena, norm::Index{var(a, array), i, normInt()});
+  }
+  NormExpRef let(NormStmRef s, NormExpRef r) { return makeExp(arena, norm::LetExp{s, r}); }
+
+  // The kinds of x and y after the statement, both starting unused.
+  std::pair<int, int> kinds(NormStmRef s) {
+    auto items = stmVarUses(*s, {{var_use::kUnused, "x"}, {var_use::kUnused, "y"}});
+    return {items[0].kind, items[1].kind};
+  }
+};
+
+TEST_F(StmVarUses, KindsFollowTheAccessesInExecutionOrder) {
+  const struct {
+    const char* what;
+    NormStmRef s;
+    std::pair<int, int> expected;
+  } cases[] = {
+      {"x[0] := 1", assign(elem("x", num(0)), num(1)), {2, 5}},
+      {"x[y] := 1", assign(elem("x", var("y")), num(1)), {2, 4}},
+      {"x[0] := 1; on x[0]", seq(assign(elem("x", num(0)), num(1)), on(elem("x", num(0)))), {0, 5}},
+      {"on {x := 1; y}", on(let(assign(var("x"), num(1)), var("y"))), {3, 4}},
+      {"x := 1; on x", seq(assign(var("x"), num(1)), on(var("x"))), {1, 5}},
+      {"on x; x := 1", seq(on(var("x")), assign(var("x"), num(1))), {0, 5}},
+      {"y := y", assign(var("y"), var("y")), {5, 0}},
+      {"if x then y := 1", ifs(var("x"), assign(var("y"), num(1))), {4, 2}},
+      {"if x then y := 1 else y := 2", ifs(var("x"), assign(var("y"), num(1)), assign(var("y"), num(2))), {4, 3}},
+      {"while x > 0 do x := x - 1",
+       makeStm(arena, norm::While{bin(8, var("x"), num(0)), assign(var("x"), bin(3, var("x"), num(1)))}),
+       {0, 5}},
+      {"foreach x do y := x", makeStm(arena, norm::Foreach{var("x"), assign(var("y"), var("x"))}), {1, 3}},
+      {"f(&x) is no plain read", on(call("f", {ref("x")})), {0, 5}},
+      {"communications make no access", makeStm(arena, norm::Send{"p", {normInt()}, {var("x")}}), {5, 5}},
+      {"if y then (if y then x := 1 else x := 2) else null; on x",
+       seq(ifs(var("y"), ifs(var("y"), assign(var("x"), num(1)), assign(var("x"), num(2)))), on(var("x"))),
+       {0, 4}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kinds(c.s), c.expected) << c.what;
+}
+
+TEST_F(StmVarUses, ThePartsOfAnIfStartFromTheSameKinds) {
+  // x is written before the if; the then part reads it (1 stays 1), the
+  // else part writes it again; the join of 1 and 3 is 1.
+  NormStmRef s = seq(assign(var("x"), num(0)), ifs(var("c"), on(var("x")), assign(var("x"), num(2))));
+  auto items = stmVarUses(*s, {{var_use::kUnused, "x"}, {var_use::kUnused, "c"}});
+  EXPECT_EQ(items[0].kind, var_use::kTemporary);
+  EXPECT_EQ(items[1].kind, var_use::kRead);
+}
+
+TEST_F(StmVarUses, OnlyTrackedVariablesGetEntries) {
+  VarUseStart start{{"x", var_use::kUnused}, {"p", var_use::kState}};
+  VarUses uses(start);
+  stmVarUses(*seq(assign(var("x"), var("z")), assign(var("p"), num(1))), uses);
+  EXPECT_EQ(uses.touched().size(), 2u);
+  EXPECT_EQ(uses.kindOf("x"), var_use::kWritten);
+  EXPECT_EQ(uses.kindOf("p"), var_use::kState);  // state absorbs every use
+  EXPECT_FALSE(uses.tracks("z"));
+}
+
+TEST_F(StmVarUses, ItemsKeepTheirNamesAndOrder) {
+  auto items = stmVarUses(*assign(var("b"), num(1)), {{var_use::kState, "a"}, {var_use::kUnused, "b"}});
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].name, "a");
+  EXPECT_EQ(items[0].kind, var_use::kState);
+  EXPECT_EQ(items[1].name, "b");
+  EXPECT_EQ(items[1].kind, var_use::kWritten);
+}
+
+TEST_F(StmVarUses, LongSequencesAreWalkedWithoutDeepening) {
+  NormStmRef s = on(var("x"));
+  for (int i = 0; i < 200000; ++i) s = seq(assign(var("y"), num(i)), s);
+  EXPECT_EQ(kinds(s), (std::pair<int, int>{4, 3}));
+}
+
+}  // namespace
+}  // namespace velc

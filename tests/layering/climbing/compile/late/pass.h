@@ -1,0 +1,2 @@
+// Allowed: a later stage may include an earlier one.
+#include "compile/convert/step.h"

@@ -1,0 +1,2 @@
+// Climbs: the source printer comes before the normalised form.
+#include "compile/norm/norm_exp.h"

@@ -69,119 +69,50 @@ class PropertyConverter {
     return make(T{l, prop(s.right)});
   }
 
-  // Observables first, in field order, then the time field.
-  NormPropRef node(const PrecedesUntilPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::PrecedesAfterUntil{p, q, r, s, duration(n.duration)});
+  // A pattern's observables in field order (p, q, r, s, those it has), then
+  // its time field.
+  template <class T, class S>
+  NormPropRef pattern(const S& n) {
+    T t{};
+    t.p = obs(n.p);
+    if constexpr (requires { n.q; }) t.q = obs(n.q);
+    if constexpr (requires { n.r; }) t.r = obs(n.r);
+    if constexpr (requires { n.s; }) t.s = obs(n.s);
+    if constexpr (requires { n.interval; })
+      t.interval = interval(n.interval);
+    else
+      t.duration = duration(n.duration);
+    return make(std::move(t));
   }
-  NormPropRef node(const PrecedesBetweenPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::PrecedesBetween{p, q, r, s, duration(n.duration)});
-  }
-  NormPropRef node(const PrecedesAfterPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r);
-    return make(norm::PrecedesAfter{p, q, r, duration(n.duration)});
-  }
-  NormPropRef node(const PrecedesBeforePattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r);
-    return make(norm::PrecedesBefore{p, q, r, duration(n.duration)});
-  }
-  NormPropRef node(const PrecedesPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q);
-    return make(norm::PrecedesGlobal{p, q, duration(n.duration)});
-  }
-  NormPropRef node(const AlwaysUntilPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::AlwaysAfterUntil{p, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const AlwaysBetweenPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::AlwaysBetween{p, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const AlwaysBeforePattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r);
-    return make(norm::AlwaysBefore{p, r, duration(n.duration)});
-  }
-  NormPropRef node(const AlwaysAfterPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r);
-    return make(norm::AlwaysAfter{p, r, duration(n.duration)});
-  }
-  NormPropRef node(const AlwaysLastingPattern& n) {
-    auto p = obs(n.p);
-    return make(norm::AlwaysLasting{p, duration(n.duration)});
-  }
-  NormPropRef node(const AlwaysPattern& n) {
-    auto p = obs(n.p);
-    return make(norm::AlwaysGlobal{p, interval(n.interval)});
-  }
-  NormPropRef node(const LeadstoUntilPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::LeadstoAfterUntil{p, q, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const LeadstoBetweenPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::LeadstoBetween{p, q, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const LeadstoAfterPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r);
-    return make(norm::LeadstoAfter{p, q, r, interval(n.interval)});
-  }
-  NormPropRef node(const LeadstoBeforePattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q); auto r = obs(n.r);
-    return make(norm::LeadstoBefore{p, q, r, interval(n.interval)});
-  }
-  NormPropRef node(const LeadstoPattern& n) {
-    auto p = obs(n.p); auto q = obs(n.q);
-    return make(norm::LeadstoGlobal{p, q, interval(n.interval)});
-  }
-  NormPropRef node(const AbsentUntilPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::AbsentAfterUntil{p, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const AbsentBetweenPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::AbsentBetween{p, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const AbsentBeforePattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r);
-    return make(norm::AbsentBefore{p, r, duration(n.duration)});
-  }
-  NormPropRef node(const AbsentAfterPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r);
-    return make(norm::AbsentAfter{p, r, interval(n.interval)});
-  }
-  NormPropRef node(const AbsentLastingPattern& n) {
-    auto p = obs(n.p);
-    return make(norm::AbsentLasting{p, duration(n.duration)});
-  }
-  NormPropRef node(const AbsentPattern& n) {
-    auto p = obs(n.p);
-    return make(norm::AbsentGlobal{p, interval(n.interval)});
-  }
-  NormPropRef node(const PresentUntilPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::PresentAfterUntil{p, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const PresentBetweenPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r); auto s = obs(n.s);
-    return make(norm::PresentBetween{p, r, s, interval(n.interval)});
-  }
-  NormPropRef node(const PresentBeforePattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r);
-    return make(norm::PresentBefore{p, r, interval(n.interval)});
-  }
-  NormPropRef node(const PresentAfterPattern& n) {
-    auto p = obs(n.p); auto r = obs(n.r);
-    return make(norm::PresentAfter{p, r, interval(n.interval)});
-  }
-  NormPropRef node(const PresentLastingPattern& n) {
-    auto p = obs(n.p);
-    return make(norm::PresentLasting{p, duration(n.duration)});
-  }
-  NormPropRef node(const PresentPattern& n) {
-    auto p = obs(n.p);
-    return make(norm::PresentGlobal{p, interval(n.interval)});
-  }
+
+  NormPropRef node(const PrecedesUntilPattern& n) { return pattern<norm::PrecedesAfterUntil>(n); }
+  NormPropRef node(const PrecedesBetweenPattern& n) { return pattern<norm::PrecedesBetween>(n); }
+  NormPropRef node(const PrecedesAfterPattern& n) { return pattern<norm::PrecedesAfter>(n); }
+  NormPropRef node(const PrecedesBeforePattern& n) { return pattern<norm::PrecedesBefore>(n); }
+  NormPropRef node(const PrecedesPattern& n) { return pattern<norm::PrecedesGlobal>(n); }
+  NormPropRef node(const AlwaysUntilPattern& n) { return pattern<norm::AlwaysAfterUntil>(n); }
+  NormPropRef node(const AlwaysBetweenPattern& n) { return pattern<norm::AlwaysBetween>(n); }
+  NormPropRef node(const AlwaysBeforePattern& n) { return pattern<norm::AlwaysBefore>(n); }
+  NormPropRef node(const AlwaysAfterPattern& n) { return pattern<norm::AlwaysAfter>(n); }
+  NormPropRef node(const AlwaysLastingPattern& n) { return pattern<norm::AlwaysLasting>(n); }
+  NormPropRef node(const AlwaysPattern& n) { return pattern<norm::AlwaysGlobal>(n); }
+  NormPropRef node(const LeadstoUntilPattern& n) { return pattern<norm::LeadstoAfterUntil>(n); }
+  NormPropRef node(const LeadstoBetweenPattern& n) { return pattern<norm::LeadstoBetween>(n); }
+  NormPropRef node(const LeadstoAfterPattern& n) { return pattern<norm::LeadstoAfter>(n); }
+  NormPropRef node(const LeadstoBeforePattern& n) { return pattern<norm::LeadstoBefore>(n); }
+  NormPropRef node(const LeadstoPattern& n) { return pattern<norm::LeadstoGlobal>(n); }
+  NormPropRef node(const AbsentUntilPattern& n) { return pattern<norm::AbsentAfterUntil>(n); }
+  NormPropRef node(const AbsentBetweenPattern& n) { return pattern<norm::AbsentBetween>(n); }
+  NormPropRef node(const AbsentBeforePattern& n) { return pattern<norm::AbsentBefore>(n); }
+  NormPropRef node(const AbsentAfterPattern& n) { return pattern<norm::AbsentAfter>(n); }
+  NormPropRef node(const AbsentLastingPattern& n) { return pattern<norm::AbsentLasting>(n); }
+  NormPropRef node(const AbsentPattern& n) { return pattern<norm::AbsentGlobal>(n); }
+  NormPropRef node(const PresentUntilPattern& n) { return pattern<norm::PresentAfterUntil>(n); }
+  NormPropRef node(const PresentBetweenPattern& n) { return pattern<norm::PresentBetween>(n); }
+  NormPropRef node(const PresentBeforePattern& n) { return pattern<norm::PresentBefore>(n); }
+  NormPropRef node(const PresentAfterPattern& n) { return pattern<norm::PresentAfter>(n); }
+  NormPropRef node(const PresentLastingPattern& n) { return pattern<norm::PresentLasting>(n); }
+  NormPropRef node(const PresentPattern& n) { return pattern<norm::PresentGlobal>(n); }
   NormPropRef node(const LiveProperty& n) { return make(norm::Live{obs(n.probe)}); }
   NormPropRef node(const MortalProperty& n) { return make(norm::Mortal{obs(n.probe)}); }
   NormPropRef node(const InfinitelyOftenProperty& n) { return make(norm::InfinitelyOften{obs(n.probe)}); }

@@ -205,16 +205,60 @@ NormStmRef ifChain(const IfStm& s, Conv&& conv, Make&& make, ConversionContext& 
   return make(c, conv(s.thenPart.statement), tail);
 }
 
-class TransitionConverter {
+// What the three converters share: the visit, and the statements that
+// convert alike in transitions, inits and functions.
+template <class Self>
+class StmConverter {
  public:
-  explicit TransitionConverter(ConversionContext& cx) : cx_(cx) {}
+  explicit StmConverter(ConversionContext& cx) : cx_(cx) {}
 
   NormStmRef conv(const Stm* s) {
-    return std::visit([&](const auto& n) { return node(n); }, s->node);
+    return std::visit([&](const auto& n) { return static_cast<Self&>(*this).node(n); }, s->node);
   }
 
- private:
+ protected:
   NormStmRef node(const NullStm&) { return normNull(); }
+  NormStmRef node(const SeqStm& s) {
+    NormStmRef first = conv(s.first);
+    return seq(first, conv(s.second), cx_);
+  }
+
+  NormStmRef foreach(const ForeachStm& f, bool sequential) {
+    NormStmRef body = conv(f.body);
+    return foreachLoop(f, body, sequential, cx_, "toTTS");
+  }
+  NormStmRef whileLoop(const WhileStm& w) {
+    NormExpRef c = convExp(w.condition, cx_);
+    return cx_.stm(norm::While{c, conv(w.body)});
+  }
+  // A case as guarded selects; the function converter has its own.
+  NormStmRef selectCase(const CaseStm& c) {
+    NormExpRef scrutinee = convExp(c.scrutinee, cx_);
+    std::vector<std::pair<NormStmRef, NormExpRef>> branches;
+    for (const CaseEntry& e : c.branches)
+      branches.emplace_back(conv(e.branch.statement), convExp(e.branch.pattern, cx_));
+    return convCase(branches, 0, scrutinee, cx_);
+  }
+  // An if as nested ifs.
+  NormStmRef nestedIf(const IfStm& s) {
+    auto c = [&](const Stm* x) { return conv(x); };
+    auto make = [&](NormExpRef cond, NormStmRef t, NormStmRef e) {
+      return cx_.stm(norm::If{cond, t, e});
+    };
+    return ifChain(s, c, make, cx_);
+  }
+
+  ConversionContext& cx_;
+};
+
+class TransitionConverter : public StmConverter<TransitionConverter> {
+ public:
+  using StmConverter::StmConverter;
+
+ private:
+  friend class StmConverter<TransitionConverter>;
+  using StmConverter::node;
+
   NormStmRef node(const TagStm& t) { return located(t.location, cx_.stm(norm::Tag{t.tag}), cx_); }
   NormStmRef node(const ReturnStm&) { reportUnexpectedFailure("unexpected statement in convStm", cx_.phase); }
   NormStmRef node(const WaitStm& w) {
@@ -224,17 +268,8 @@ class TransitionConverter {
   NormStmRef node(const OnStm& o) {
     return located(o.location, cx_.stm(norm::On{convExp(o.condition, cx_)}), cx_);
   }
-  NormStmRef node(const ForeachStm& f) {
-    NormStmRef body = conv(f.body);
-    return foreachLoop(f, body, isSequentialStm(f.body), cx_, "toTTS");
-  }
-  NormStmRef node(const CaseStm& c) {
-    NormExpRef scrutinee = convExp(c.scrutinee, cx_);
-    std::vector<std::pair<NormStmRef, NormExpRef>> branches;
-    for (const CaseEntry& e : c.branches)
-      branches.emplace_back(conv(e.branch.statement), convExp(e.branch.pattern, cx_));
-    return convCase(branches, 0, scrutinee, cx_);
-  }
+  NormStmRef node(const ForeachStm& f) { return foreach(f, isSequentialStm(f.body)); }
+  NormStmRef node(const CaseStm& c) { return selectCase(c); }
   NormStmRef node(const SendStm& s) {
     NormTypeList profile = profileOf(s.channel, cx_);
     NormExpList values;
@@ -256,14 +291,9 @@ class TransitionConverter {
   NormStmRef node(const AssignStm& a) { return located(a.location, multipleAssignment(a, cx_), cx_); }
   NormStmRef node(const WhileStm& w) {
     if (!isSequentialStm(w.body)) notSupported("case or nondeterminism in while statement", cx_);
-    NormExpRef c = convExp(w.condition, cx_);
-    return cx_.stm(norm::While{c, conv(w.body)});
+    return whileLoop(w);
   }
   NormStmRef node(const ToStm& t) { return jump(t, true, cx_); }
-  NormStmRef node(const SeqStm& s) {
-    NormStmRef first = conv(s.first);
-    return seq(first, conv(s.second), cx_);
-  }
   NormStmRef node(const SelectStm& s) {
     norm::Select sel;
     for (const auto& group : s.groups) {
@@ -273,33 +303,30 @@ class TransitionConverter {
     }
     return cx_.stm(std::move(sel));
   }
+  // A sequential if stays an if; otherwise each part becomes a guarded
+  // branch of a select.
   NormStmRef node(const IfStm& s) {
-    bool sequential = isSequentialIf(s);
+    if (isSequentialIf(s)) return nestedIf(s);
     auto c = [&](const Stm* x) { return conv(x); };
     auto make = [&](NormExpRef cond, NormStmRef t, NormStmRef e) -> NormStmRef {
-      if (sequential) return cx_.stm(norm::If{cond, t, e});
       NormStmRef yes = seq(cx_.stm(norm::On{cond}), t, cx_);
       NormStmRef no = seq(cx_.stm(norm::On{negate(cond, cx_)}), e, cx_);
       return cx_.stm(norm::Select{{NormStmList{yes, no}}});
     };
     return ifChain(s, c, make, cx_);
   }
-
-  ConversionContext& cx_;
 };
 
-class InitConverter {
+class InitConverter : public StmConverter<InitConverter> {
  public:
-  explicit InitConverter(ConversionContext& cx) : cx_(cx) {}
-
-  NormStmRef conv(const Stm* s) {
-    return std::visit([&](const auto& n) { return node(n); }, s->node);
-  }
+  using StmConverter::StmConverter;
 
  private:
+  friend class StmConverter<InitConverter>;
+  using StmConverter::node;
+
   [[noreturn]] void refuse() { notSupported("case or nondeterminism in init statement", cx_); }
 
-  NormStmRef node(const NullStm&) { return normNull(); }
   NormStmRef node(const TagStm&) { refuse(); }
   NormStmRef node(const ReturnStm&) { refuse(); }
   NormStmRef node(const WaitStm&) { refuse(); }
@@ -309,58 +336,31 @@ class InitConverter {
   NormStmRef node(const AnyAssignStm&) { refuse(); }
   NormStmRef node(const SelectStm&) { refuse(); }
   NormStmRef node(const OnStm&) { reportUnexpectedFailure("unexpected statement in convInitStm", cx_.phase); }
-  NormStmRef node(const ForeachStm& f) {
-    NormStmRef body = conv(f.body);
-    return foreachLoop(f, body, isSequentialStm(f.body), cx_, "toTTS");
-  }
-  NormStmRef node(const CaseStm& c) {
-    NormExpRef scrutinee = convExp(c.scrutinee, cx_);
-    std::vector<std::pair<NormStmRef, NormExpRef>> branches;
-    for (const CaseEntry& e : c.branches)
-      branches.emplace_back(conv(e.branch.statement), convExp(e.branch.pattern, cx_));
-    return convCase(branches, 0, scrutinee, cx_);
-  }
+  NormStmRef node(const ForeachStm& f) { return foreach(f, isSequentialStm(f.body)); }
+  NormStmRef node(const CaseStm& c) { return selectCase(c); }
   NormStmRef node(const AssignStm& a) { return multipleAssignment(a, cx_); }
   NormStmRef node(const WhileStm& w) {
     if (!isSequentialStm(w.body)) notSupported("case or nondeterminisn in while statement", cx_);
-    NormExpRef c = convExp(w.condition, cx_);
-    return cx_.stm(norm::While{c, conv(w.body)});
+    return whileLoop(w);
   }
   NormStmRef node(const ToStm& t) { return jump(t, false, cx_); }
-  NormStmRef node(const SeqStm& s) {
-    NormStmRef first = conv(s.first);
-    return seq(first, conv(s.second), cx_);
-  }
-  NormStmRef node(const IfStm& s) {
-    auto c = [&](const Stm* x) { return conv(x); };
-    auto make = [&](NormExpRef cond, NormStmRef t, NormStmRef e) {
-      return cx_.stm(norm::If{cond, t, e});
-    };
-    return ifChain(s, c, make, cx_);
-  }
-
-  ConversionContext& cx_;
+  NormStmRef node(const IfStm& s) { return nestedIf(s); }
 };
 
-class FunctionConverter {
+class FunctionConverter : public StmConverter<FunctionConverter> {
  public:
-  FunctionConverter(ConversionContext& cx, std::int32_t line) : cx_(cx), line_(line) {}
-
-  NormStmRef conv(const Stm* s) {
-    return std::visit([&](const auto& n) { return node(n); }, s->node);
-  }
+  FunctionConverter(ConversionContext& cx, std::int32_t line) : StmConverter(cx), line_(line) {}
 
  private:
+  friend class StmConverter<FunctionConverter>;
+  using StmConverter::node;
+
   template <class T>
   NormStmRef node(const T&) {
     reportUnexpectedFailure("unexpected statement in convFStm line", cx_.phase);
   }
-  NormStmRef node(const NullStm&) { return normNull(); }
   NormStmRef node(const ReturnStm& r) { return cx_.stm(norm::Return{convExp(r.value, cx_)}); }
-  NormStmRef node(const ForeachStm& f) {
-    NormStmRef body = conv(f.body);
-    return foreachLoop(f, body, true, cx_, "toTTS");
-  }
+  NormStmRef node(const ForeachStm& f) { return foreach(f, true); }
   // Nested ifs over the branches; no match at all is a MatchError.
   NormStmRef node(const CaseStm& c) {
     NormExpRef e = convExp(c.scrutinee, cx_);
@@ -385,23 +385,9 @@ class FunctionConverter {
     return rest;
   }
   NormStmRef node(const AssignStm& a) { return multipleAssignment(a, cx_); }
-  NormStmRef node(const WhileStm& w) {
-    NormExpRef c = convExp(w.condition, cx_);
-    return cx_.stm(norm::While{c, conv(w.body)});
-  }
-  NormStmRef node(const SeqStm& s) {
-    NormStmRef first = conv(s.first);
-    return seq(first, conv(s.second), cx_);
-  }
-  NormStmRef node(const IfStm& s) {
-    auto c = [&](const Stm* x) { return conv(x); };
-    auto make = [&](NormExpRef cond, NormStmRef t, NormStmRef e) {
-      return cx_.stm(norm::If{cond, t, e});
-    };
-    return ifChain(s, c, make, cx_);
-  }
+  NormStmRef node(const WhileStm& w) { return whileLoop(w); }
+  NormStmRef node(const IfStm& s) { return nestedIf(s); }
 
-  ConversionContext& cx_;
   std::int32_t line_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/internal_failure.h"
 #include "compile/conv_exp.h"
+#include "compile/seq_walk.h"
 #include "compile/var_uses.h"
 
 namespace velc {
@@ -318,7 +319,12 @@ class InitConverter {
     std::vector<std::pair<NormStmRef, NormExpRef>> branches;
     for (const CaseEntry& e : c.branches)
       branches.emplace_back(conv(e.branch.statement), convExp(e.branch.pattern, cx_));
-    return convCase(branches, 0, scrutinee, cx_);
+    NormStmRef out = convCase(branches, 0, scrutinee, cx_);
+    // The compiler runs the init: a branch it would have to choose by a
+    // test is a guard or a choice, which it cannot run.
+    bool tested = anySeqLeaf(out, [](NormStmRef leaf) { return leaf->is<norm::On>() || leaf->is<norm::Select>(); });
+    if (tested) notSupported("case in init statement", cx_);
+    return out;
   }
   NormStmRef node(const AssignStm& a) { return multipleAssignment(a, cx_); }
   NormStmRef node(const WhileStm& w) {

@@ -210,6 +210,9 @@ void Parser::reduce(std::int32_t rule) {
 // Restores the state stack to what it was after the last shift.
 void Parser::undoReductions() {
   states_.resize(low_);
+  // Nothing was shifted when the first token is the error: the shadow may
+  // be empty, and an offset from its null begin() is undefined.
+  if (shifted_ <= low_) return;
   states_.insert(states_.end(), shadow_.begin() + static_cast<std::ptrdiff_t>(low_),
                  shadow_.begin() + static_cast<std::ptrdiff_t>(shifted_));
 }

@@ -1,9 +1,13 @@
 // The generated C at work: every model's files compile with gcc and clang,
 // and velc-explore finds the state counts worked out by hand, with and
 // without SHARE; a failure of the generated code stops the exploration.
+// Two tables hold for every model the tests write: each tts directory
+// compiles and loads, and optimisation leaves the reachable markings and
+// the reachability of a deadlock as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,11 +43,13 @@ std::string fileText(const fs::path& p) {
   return s.str();
 }
 
-// Runs the command in `dir`, its streams caught in files there.
-Result run(const fs::path& dir, const std::vector<std::string>& command) {
+// Runs the command in `dir`, its streams caught in files there, its
+// standard input read from `input`.
+Result run(const fs::path& dir, const std::vector<std::string>& command, const fs::path& input = "/dev/null") {
   std::string line = "cd " + quoted(dir.string()) + " &&";
   for (const std::string& w : command) line += " " + quoted(w);
-  line += " >" + quoted((dir / ".out").string()) + " 2>" + quoted((dir / ".err").string()) + " </dev/null";
+  line += " >" + quoted((dir / ".out").string()) + " 2>" + quoted((dir / ".err").string()) + " <" +
+          quoted(input.string());
   int rc = std::system(line.c_str());
   Result r;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128;
@@ -59,6 +65,17 @@ const std::vector<std::string>& compilers() {
     return cs;
   }();
   return found;
+}
+
+// velc's arguments that compile m.vlm into m.tts; properties are stripped
+// unless `strip` is false.
+std::vector<std::string> compileArguments(const std::vector<std::string>& options, bool strip) {
+  std::vector<std::string> args{"-t"};
+  if (strip) args.push_back("-strip");
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back("m.vlm");
+  args.push_back("m.tts");
+  return args;
 }
 
 class Workspace {
@@ -78,11 +95,8 @@ class Workspace {
   fs::path compile(const std::string& source, const std::vector<std::string>& options, bool strip = true) {
     std::ofstream(dir_ / "m.vlm") << source;
     fs::remove_all(dir_ / "m.tts");
-    std::vector<std::string> command{VELC_PATH, "-t"};
-    if (strip) command.push_back("-strip");
-    command.insert(command.end(), options.begin(), options.end());
-    command.push_back("m.vlm");
-    command.push_back("m.tts");
+    std::vector<std::string> command{VELC_PATH};
+    for (const std::string& a : compileArguments(options, strip)) command.push_back(a);
     Result r = run(dir_, command);
     EXPECT_EQ(r.status, 0) << r.err;
     return dir_ / "m.tts";
@@ -101,19 +115,24 @@ std::string errorLines(const std::string& diagnostics) {
   return errors;
 }
 
-// The C file compiles alone; the diagnostics hold no error.
-void expectCompiles(const fs::path& cFile, const std::string& what) {
+// The C file compiles alone, with or without SHARE; the diagnostics hold
+// no error.
+void expectCompiles(const fs::path& cFile, const std::string& what, bool share = false) {
   for (const std::string& cc : compilers()) {
-    Result r = run(cFile.parent_path(), {cc, "-std=gnu17", "-Wall", "-c", "-I", VELC_TOOLBOX_DIR, "-o",
-                                         "/dev/null", cFile.filename().string()});
-    EXPECT_EQ(r.status, 0) << what << " with " << cc << ":\n" << r.err;
-    EXPECT_EQ(errorLines(r.err), "") << what << " with " << cc << ":\n" << r.err;
+    std::vector<std::string> command{cc, "-std=gnu17", "-Wall", "-c", "-I", VELC_TOOLBOX_DIR, "-o", "/dev/null"};
+    if (share) command.push_back("-DSHARE");
+    command.push_back(cFile.filename().string());
+    Result r = run(cFile.parent_path(), command);
+    std::string how = what + " with " + cc + (share ? " -DSHARE" : "") + ":\n";
+    EXPECT_EQ(r.status, 0) << how << r.err;
+    EXPECT_EQ(errorLines(r.err), "") << how << r.err;
   }
 }
 
-Result explore(const fs::path& tts, const std::string& cc, bool share) {
+Result explore(const fs::path& tts, const std::string& cc, bool share, const std::vector<std::string>& options = {}) {
   std::vector<std::string> command{VELC_EXPLORE_PATH, "--cc", cc};
   if (share) command.push_back("--share");
+  command.insert(command.end(), options.begin(), options.end());
   command.push_back(tts.string());
   return run(tts.parent_path(), command);
 }
@@ -160,6 +179,7 @@ struct CountCase {
   std::vector<std::string> options;
   const char* source;
   const char* counts;
+  bool strip = true;  // compiled with -strip
 };
 
 const CountCase kCountCases[] = {
@@ -271,6 +291,36 @@ process P is
 P
 )",
      "states 7\ntransitions 6\ndeadlocks 1\n"},
+    // The foreach leaves i at 3 whether i is kept or moved into a
+    // temporary: s0 with n = 0 and m = 0 or 3, s1 with n = 4 and m = 3.
+    {"a foreach over a moved variable", {}, R"(
+process P is
+  states s0, s1
+  var i : 0..3 := 0, m : 0..3 := 0, n : 0..9 := 0
+  from s0 foreach i do n := n + 1 end; m := i; to s1
+  from s1 on m = 3; n := 0; to s0
+P
+)",
+     "states 3\ntransitions 3\ndeadlocks 0\n"},
+    // y is never read and goes, with its assignment in the guard hoisted
+    // in front of the action: x runs 1 to 4, and stops at 4.
+    {"a dropped variable assigned in a hoisted guard", {}, R"(
+process P is
+  states s
+  var x : 0 .. 9 := 1, y : 0 .. 9 := 2
+  from s y := x; x := x + 1; on x < 5 and x > 0; to s
+P
+)",
+     "states 4\ntransitions 3\ndeadlocks 1\n"},
+    // z is read by a state observer only, which keeps it.
+    {"a variable that only a state observer reads", {}, R"(
+process P is
+   states s
+   var z : int := 1
+P
+property pw is present P/value (z - 1 > 0)
+)",
+     "states 1\ntransitions 0\ndeadlocks 1\n", false},
 };
 
 TEST(GeneratedC, ExplorationCountsTheHandCountedStates) {
@@ -384,19 +434,18 @@ TEST(Examples, TheReadmeShowsTheFirstExample) {
 
 // An array literal that reads the array it is assigned to must read the
 // old elements: the rotation of [true, false, false] visits three values.
-// Disabled: the C text assigns element by element in place, so the
-// rotation reads elements it has already overwritten.
-TEST(GeneratedC, AStructureAssignedFromItselfReadsItsOldValue) {
-  Workspace w;
-  fs::path tts = w.compile(R"(
+const char* const kRotation = R"(
 type row is array 3 of bool
 process R is
   states s
   var a : row := [true, false, false]
   from s a := [a[2], a[0], a[1]]; to s
 R
-)",
-                           {});
+)";
+
+TEST(GeneratedC, AStructureAssignedFromItselfReadsItsOldValue) {
+  Workspace w;
+  fs::path tts = w.compile(kRotation, {});
   Result r = explore(tts, "gcc", false);
   EXPECT_EQ(r.out, "states 3\ntransitions 3\ndeadlocks 0\n");
 }
@@ -473,35 +522,202 @@ TEST(GeneratedC, AFailureOfTheGeneratedCodeStopsTheExploration) {
   }
 }
 
-// Every tts directory that an end-to-end case writes holds C files that
-// compile with both compilers, whatever else the case tests.
-TEST(GeneratedC, EveryEndToEndTtsDirectoryCompiles) {
-  int compiled = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(E2E_CASES_DIR)) {
-    if (entry.path().extension() != ".case") continue;
-    std::string error;
-    std::optional<e2e::Case> c = e2e::parseCase(fileText(entry.path()), error);
-    if (!c) continue;  // the end-to-end runner reports it
-    bool tts = false;
-    for (const std::string& a : c->args) tts = tts || a == "-t" || a == "-tts" || a.ends_with(".tts");
-    if (!tts) continue;
-    Workspace w;
-    for (const e2e::Section& s : c->sections)
-      if (s.kind == "file") {
-        fs::create_directories((w.dir() / s.path).parent_path());
-        std::ofstream(w.dir() / s.path) << s.text;
-      }
-    std::vector<std::string> command{VELC_PATH};
-    command.insert(command.end(), c->args.begin(), c->args.end());
-    run(w.dir(), command);
-    for (const auto& file : fs::recursive_directory_iterator(w.dir()))
-      if (file.path().extension() == ".c") {
-        expectCompiles(file.path(), entry.path().string());
-        ++compiled;
-      }
-  }
-  std::cout << compiled << " C files of the end-to-end cases compiled\n";
+// A tts directory that a test writes: velc run on `args` in a fresh
+// directory holding `files`, standard input fed from `input`.
+struct TtsSource {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;  // path, text
+  std::vector<std::string> symlinks;                      // path, target, ...
+  std::vector<std::string> directories;
+  std::string input;
+  std::vector<std::string> args;
+};
+
+// A name gtest accepts: letters, digits and underscores.
+std::string testName(const std::string& text) {
+  std::string name;
+  for (char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
+
+// Whether velc's arguments ask for a tts directory: the last output option
+// says so, or, with none but -p and -c, the extension of the output.
+bool writesTts(const std::vector<std::string>& args) {
+  static const std::vector<std::string> otherOutputs{"-f", "-vlm", "-F", "-Fd", "-e", "-G", "-Gd"};
+  bool tts = false;
+  for (const std::string& a : args) {
+    if (a == "-t" || a == "-tts") return true;
+    if (std::find(otherOutputs.begin(), otherOutputs.end(), a) != otherOutputs.end()) return false;
+    tts = tts || (a[0] != '-' && a.ends_with(".tts"));
+  }
+  return tts;
+}
+
+// Every model of the tables above, and every end-to-end case that writes
+// a tts directory and succeeds.
+std::vector<TtsSource> ttsSources() {
+  std::vector<TtsSource> all;
+  auto model = [&](const std::string& name, const std::string& source, const std::vector<std::string>& options,
+                   bool strip) {
+    TtsSource s{testName(name), {{"m.vlm", source}}, {}, {}, "", compileArguments(options, strip)};
+    all.push_back(std::move(s));
+  };
+  for (const CountCase& c : kCountCases) model(std::string("model_") + c.name, c.source, c.options, c.strip);
+  for (const ExampleCase& c : kExampleCases) {
+    std::string name = std::string("example_") + c.file;
+    for (const std::string& o : c.options) name += o;
+    model(name, fileText(kRoot / "examples" / c.file), c.options, false);
+  }
+  for (const FailureCase& c : kFailureCases) model(std::string("failing_") + c.name, c.source, {}, true);
+  model("model_a structure assigned from itself", kRotation, {}, true);
+  const fs::path cases(E2E_CASES_DIR);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(cases))
+    if (entry.path().extension() == ".case") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string error;
+    std::optional<e2e::Case> c = e2e::parseCase(fileText(file), error);
+    if (!c || c->status != 0 || !writesTts(c->args)) continue;  // the end-to-end runner reports a bad case
+    fs::path relative = fs::relative(file, cases);
+    TtsSource s{testName("e2e_" + (relative.parent_path() / relative.stem()).string()), {}, {}, {}, "", c->args};
+    for (const e2e::Section& section : c->sections) {
+      if (section.kind == "file") s.files.emplace_back(section.path, section.text);
+      if (section.kind == "dir") s.directories.push_back(section.path);
+      if (section.kind == "symlink") {
+        s.symlinks.push_back(section.path);
+        s.symlinks.push_back(section.text.substr(0, section.text.find('\n')));
+      }
+      if (section.kind == "stdin") s.input = section.text;
+    }
+    all.push_back(std::move(s));
+  }
+  return all;
+}
+
+// The directories below `dir` that hold a C file of their base name.
+std::vector<fs::path> ttsDirectories(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_directory() || entry.is_symlink()) continue;
+    fs::path c = entry.path() / (entry.path().stem().string() + ".c");
+    if (fs::exists(c)) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void PrintTo(const TtsSource& s, std::ostream* out) {
+  *out << s.name << ": velc";
+  for (const std::string& a : s.args) *out << " " << a;
+}
+
+class EveryTtsDirectory : public testing::TestWithParam<TtsSource> {};
+
+// The C file of every tts directory compiles with both compilers, with
+// and without SHARE, and velc-explore loads it over its net.
+TEST_P(EveryTtsDirectory, CompilesWithBothCompilersAndLoads) {
+  const TtsSource& s = GetParam();
+  Workspace w;
+  for (const std::string& d : s.directories) fs::create_directories(w.dir() / d);
+  for (const auto& [path, text] : s.files) {
+    fs::create_directories((w.dir() / path).parent_path());
+    std::ofstream(w.dir() / path, std::ios::binary) << text;
+  }
+  for (std::size_t i = 0; i + 1 < s.symlinks.size(); i += 2) fs::create_symlink(s.symlinks[i + 1], w.dir() / s.symlinks[i]);
+  std::ofstream(w.dir() / ".stdin", std::ios::binary) << s.input;
+  std::vector<std::string> command{VELC_PATH};
+  command.insert(command.end(), s.args.begin(), s.args.end());
+  Result r = run(w.dir(), command, w.dir() / ".stdin");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<fs::path> dirs = ttsDirectories(w.dir());
+  EXPECT_FALSE(dirs.empty()) << "no tts directory written";
+  for (const fs::path& tts : dirs) {
+    SCOPED_TRACE(tts.filename().string());
+    fs::path c = tts / (tts.stem().string() + ".c");
+    for (bool share : {false, true}) {
+      expectCompiles(c, s.name, share);
+      for (const std::string& cc : compilers()) {
+        Result loaded = explore(tts, cc, share, {"--load-only"});
+        EXPECT_EQ(loaded.status, 0) << cc << (share ? " -DSHARE" : "") << ": " << loaded.err;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryTtsDirectory, testing::ValuesIn(ttsSources()),
+                         [](const testing::TestParamInfo<TtsSource>& info) { return info.param.name; });
+
+// A model the tests explore, as it is compiled there.
+struct ExploredModel {
+  std::string name;
+  std::string source;
+  std::vector<std::string> options;  // besides -O and -g
+  bool strip = true;
+};
+
+std::vector<ExploredModel> exploredModels() {
+  std::vector<ExploredModel> all;
+  auto add = [&](const std::string& name, const std::string& source, std::vector<std::string> options,
+                 bool strip) {
+    std::erase_if(options, [](const std::string& o) { return o == "-g" || o == "-O"; });
+    for (const ExploredModel& m : all)
+      if (m.source == source && m.options == options && m.strip == strip) return;  // counted with -O and -g
+    std::string full = name;
+    for (const std::string& o : options) full += o;
+    all.push_back(ExploredModel{testName(full), source, options, strip});
+  };
+  for (const CountCase& c : kCountCases) add(c.name, c.source, c.options, c.strip);
+  for (const ExampleCase& c : kExampleCases)
+    add(std::string("example ") + c.file, fileText(kRoot / "examples" / c.file), c.options, false);
+  add("a structure assigned from itself", kRotation, {}, true);
+  return all;
+}
+
+// What the exploration gives that optimisation must keep: the reachable
+// markings, and whether a deadlock is reachable.
+struct Meaning {
+  std::vector<std::string> markings;
+  bool deadlock = false;
+};
+
+Meaning meaningOf(const Result& r) {
+  Meaning m;
+  std::istringstream lines(r.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("marking")) m.markings.push_back(line);
+    if (line.starts_with("deadlocks ")) m.deadlock = line != "deadlocks 0";
+  }
+  return m;
+}
+
+void PrintTo(const ExploredModel& m, std::ostream* out) { *out << m.name; }
+
+class OptimisationKeepsTheMeaning : public testing::TestWithParam<ExploredModel> {};
+
+// Compiled with the default -O and with -g, the model reaches the same
+// markings and reaches a deadlock in both or in neither; the data may
+// differ, since -O takes variables out of the state.
+TEST_P(OptimisationKeepsTheMeaning, OfEveryExploredModel) {
+  const ExploredModel& m = GetParam();
+  std::vector<Meaning> meanings;
+  for (bool optimise : {true, false}) {
+    Workspace w;
+    std::vector<std::string> options = m.options;
+    options.push_back(optimise ? "-O" : "-g");
+    fs::path tts = w.compile(m.source, options, m.strip);
+    Result r = explore(tts, "gcc", false, {"--markings"});
+    EXPECT_EQ(r.status, 0) << (optimise ? "-O: " : "-g: ") << r.err;
+    meanings.push_back(meaningOf(r));
+  }
+  EXPECT_FALSE(meanings[1].markings.empty());
+  EXPECT_EQ(meanings[0].markings, meanings[1].markings) << "reachable markings with -O, then with -g";
+  EXPECT_EQ(meanings[0].deadlock, meanings[1].deadlock) << "a deadlock reachable with -O, then with -g";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, OptimisationKeepsTheMeaning, testing::ValuesIn(exploredModels()),
+                         [](const testing::TestParamInfo<ExploredModel>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velc

@@ -1,4 +1,5 @@
-// velc-explore [--cc COMPILER] [--share] [--list] [--max-states N] DIR [EXTRA.c ...]
+// velc-explore [--cc COMPILER] [--share] [--list] [--markings] [--load-only] [--max-states N]
+//              DIR [EXTRA.c ...]
 //
 // A test program: compiles the C file of the tts directory DIR against
 // the test toolbox into a shared object, loads it next to DIR's net file
@@ -9,7 +10,10 @@
 // moves the tokens and runs act_. Prints "states N", "transitions M" (the
 // firings) and "deadlocks D"; exits 1 with a message on any failure of
 // the generated code. Extra C files (definitions of externs) are compiled
-// with it.
+// with it. --markings then prints the reachable markings, one a line
+// ("marking" and the marked places), sorted: what the data leaves alone,
+// so that optimised and unoptimised code can be compared. --load-only
+// stops once the C file is loaded and its transitions match the net.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -54,6 +59,8 @@ struct Settings {
   std::string compiler = "cc";
   bool share = false;
   bool list = false;  // prints every state as it is found
+  bool markings = false;
+  bool loadOnly = false;
   std::size_t maxStates = 2000000;
   fs::path dir;
   std::vector<std::string> extra;
@@ -86,13 +93,20 @@ Settings readArguments(int argc, char** argv) {
       s.share = true;
     } else if (a == "--list") {
       s.list = true;
+    } else if (a == "--markings") {
+      s.markings = true;
+    } else if (a == "--load-only") {
+      s.loadOnly = true;
     } else if (a == "--max-states" && i + 1 < argc) {
       s.maxStates = std::stoul(argv[++i]);
     } else {
       failure("unknown option " + a);
     }
   }
-  if (i >= argc) failure("usage: velc-explore [--cc COMPILER] [--share] [--list] [--max-states N] DIR [EXTRA.c ...]");
+  if (i >= argc)
+    failure(
+        "usage: velc-explore [--cc COMPILER] [--share] [--list] [--markings] [--load-only] [--max-states N] "
+        "DIR [EXTRA.c ...]");
   s.dir = argv[i++];
   for (; i < argc; ++i) s.extra.push_back(argv[i]);
   return s;
@@ -136,7 +150,8 @@ class Model {
     command.push_back(cFile.string());
     for (const std::string& e : settings.extra) command.push_back(e);
     if (run(command, log) != 0) failure("the C file does not compile:\n" + fileText(log));
-    handle_ = dlopen(object.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Loading alone leaves the externs, which extra C files define, unbound.
+    handle_ = dlopen(object.c_str(), (settings.loadOnly ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
     if (!handle_) failure(std::string("cannot load the C file: ") + dlerror());
     initial = required<InitialFn>("initial");
     transitions = required<TransitionsFn>("transitions");
@@ -248,6 +263,15 @@ class Explorer {
   std::size_t firings() const { return firings_; }
   std::size_t deadlocks() const { return deadlocks_; }
 
+  // The distinct markings of the reachable states, each as a line.
+  std::set<std::string> markings() const {
+    std::set<std::string> lines;
+    for (const State& s : states_) {
+      lines.insert("marking" + markedPlaces(s.marking));
+    }
+    return lines;
+  }
+
  private:
   struct State {
     std::vector<std::uint32_t> marking;
@@ -298,12 +322,17 @@ class Explorer {
     check("obs_values", "");
   }
 
+  // " PLACE" for each marked place, "*N" after it when it holds N > 1.
+  std::string markedPlaces(const std::vector<std::uint32_t>& marking) const {
+    std::string text;
+    for (std::size_t p = 0; p < net_.places.size(); ++p)
+      if (marking[p] != 0) text += " " + net_.places[p] + (marking[p] > 1 ? "*" + std::to_string(marking[p]) : "");
+    return text;
+  }
+
   std::string describe(std::size_t index) const {
     std::vector<char> buffer(1 << 16);
-    std::string text = "state " + std::to_string(index);
-    for (std::size_t p = 0; p < net_.places.size(); ++p)
-      if (states_[index].marking[p] != 0)
-        text += " " + net_.places[p] + (states_[index].marking[p] > 1 ? "*" + std::to_string(states_[index].marking[p]) : "");
+    std::string text = "state " + std::to_string(index) + markedPlaces(states_[index].marking);
     if (model_.sprintState(static_cast<int>(buffer.size()), buffer.data(), states_[index].key) >= 0)
       text += " " + std::string(buffer.data());
     return text;
@@ -372,10 +401,13 @@ int explore(const Settings& settings) {
     fns.act.push_back(model.optional<ActFn>("act_" + std::to_string(i)));
   }
 
+  if (settings.loadOnly) return 0;
   Explorer explorer(net, model, fns, settings);
   explorer.explore();
   std::cout << "states " << explorer.states() << "\ntransitions " << explorer.firings() << "\ndeadlocks "
             << explorer.deadlocks() << "\n";
+  if (settings.markings)
+    for (const std::string& line : explorer.markings()) std::cout << line << "\n";
   return 0;
 }
 

@@ -124,8 +124,9 @@ class StmWriter {
     line(ind) << "for (" << x << '=' << range->lo << ';' << x << "<=" << range->hi << ';' << x << "++) {";
     stm(deeper(ind), *n.body);
     line(ind) << '}';
-    // A state variable ends holding the last value of the loop.
-    if (!c_.localNames.contains(v->name)) line(ind) << x << "--;";
+    // The variable ends holding the last value of the loop, whatever its
+    // storage: a temporary may be read after the loop too.
+    line(ind) << x << "--;";
   }
 
   NormTypeRef structure(NormTypeRef t) const { return resolveStructure(c_.structs, t); }

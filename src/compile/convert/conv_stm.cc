@@ -4,6 +4,7 @@
 
 #include "base/internal_failure.h"
 #include "compile/convert/conv_exp.h"
+#include "compile/convert/seq_walk.h"
 #include "compile/convert/var_uses.h"
 
 namespace velc {
@@ -337,7 +338,14 @@ class InitConverter : public StmConverter<InitConverter> {
   NormStmRef node(const SelectStm&) { refuse(); }
   NormStmRef node(const OnStm&) { reportUnexpectedFailure("unexpected statement in convInitStm", cx_.phase); }
   NormStmRef node(const ForeachStm& f) { return foreach(f, isSequentialStm(f.body)); }
-  NormStmRef node(const CaseStm& c) { return selectCase(c); }
+  NormStmRef node(const CaseStm& c) {
+    NormStmRef out = selectCase(c);
+    // The compiler runs the init: a branch it would have to choose by a
+    // test is a guard or a choice, which it cannot run.
+    bool tested = anySeqLeaf(out, [](NormStmRef leaf) { return leaf->is<norm::On>() || leaf->is<norm::Select>(); });
+    if (tested) notSupported("case in init statement", cx_);
+    return out;
+  }
   NormStmRef node(const AssignStm& a) { return multipleAssignment(a, cx_); }
   NormStmRef node(const WhileStm& w) {
     if (!isSequentialStm(w.body)) notSupported("case or nondeterminisn in while statement", cx_);

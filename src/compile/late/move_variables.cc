@@ -10,6 +10,7 @@
 #include "compile/late/simplify_stm.h"
 #include "compile/late/sort_names.h"
 #include "compile/late/stm_var_uses.h"
+#include "compile/convert/var_uses.h"
 
 namespace velc {
 
@@ -137,7 +138,12 @@ class VariablePass {
 std::vector<std::string> protectedVariables(const TranslationLists& lists) {
   std::vector<std::string> names;
   for (const InstrumentationEntry& e : lists.instrumentation) names.push_back(e.first);
-  for (const ValueProbeEntry& e : lists.valueProbes) names.push_back(e.variable);
+  // A state observer's expression is also evaluated over the initial state
+  // and the observer views, outside every transition.
+  for (const ValueProbeEntry& e : lists.valueProbes) {
+    names.push_back(e.variable);
+    if (e.value != nullptr) readVarsExp(*e.value, names);
+  }
   names.insert(names.end(), lists.observedVariables.begin(), lists.observedVariables.end());
   return names;
 }

@@ -6,7 +6,8 @@
 // Entry points:
 //   protectedVariables(lists) -> the variables that properties, observers and
 //     probes read: the first variable of every instrumentation entry, the
-//     variable of every value probe, then the observed variables
+//     variable of every value probe and those its expression reads, then
+//     the observed variables
 //   moveVariables(model, protectedNames, settings, dead, deadNames, arena,
 //                 phase) -> the new model
 //

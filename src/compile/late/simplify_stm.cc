@@ -2,6 +2,7 @@
 
 #include "compile/convert/norm_alloc.h"
 #include "compile/convert/seq_walk.h"
+#include "compile/instantiate/exp_rebuild.h"
 #include "compile/late/sort_names.h"
 
 namespace velc {
@@ -26,7 +27,20 @@ class Simplifier {
   }
 
  private:
-  NormExpRef fold(NormExpRef e) { return evalExp(e, ctx_.known, ctx_.eval); }
+  NormExpRef fold(NormExpRef e) { return evalExp(withoutRemovedWrites(e), ctx_.known, ctx_.eval); }
+
+  // The statements of a hoisted guard, ({ s; g }), are simplified like the
+  // action's, so that no assignment to a removed variable is left in them.
+  NormExpRef withoutRemovedWrites(NormExpRef e) {
+    if (const auto* let = e->as<norm::LetExp>()) {
+      NormStmRef s = stm(let->statement);
+      NormExpRef result = withoutRemovedWrites(let->result);
+      if (s->is<norm::Null>()) return result;
+      if (s == let->statement && result == let->result) return e;
+      return makeExp(arena_, norm::LetExp{s, result});
+    }
+    return rebuildParts(e, arena_, [this](NormExpRef x) { return withoutRemovedWrites(x); });
+  }
 
   NormStmRef falseGuard(NormExpRef condition) {
     if (!ctx_.keepFalse) throw NeverFires{};
@@ -35,8 +49,9 @@ class Simplifier {
 
   NormStmRef single(NormStmRef s) {
     if (const auto* n = s->as<norm::On>()) {
-      NormExpRef c = fold(n->condition);
-      if (n->condition->is<norm::LetExp>()) {
+      NormExpRef condition = withoutRemovedWrites(n->condition);
+      NormExpRef c = evalExp(condition, ctx_.known, ctx_.eval);
+      if (condition->is<norm::LetExp>()) {
         // The statement inside must still run: only a false result decides.
         NormExpRef r = c;
         while (const auto* let = r->as<norm::LetExp>()) r = let->result;

@@ -11,7 +11,7 @@
 // variables replaced by their values). A guard that folds to true goes; one
 // that folds to false stays as "on false" with keepFalse. An assignment
 // whose folded target mentions a removed variable goes and sets
-// ctx.changed. An "if" with a decided condition keeps the part it takes; a
+// ctx.changed, also inside the statements of a hoisted guard. An "if" with a decided condition keeps the part it takes; a
 // "while" whose condition folds to false goes, one whose condition folds to
 // true writes "cannot compile: loop detected in while statement" and stops
 // the run. The targets of a "to" come out sorted (sortNames). Other

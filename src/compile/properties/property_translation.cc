@@ -112,10 +112,13 @@ class Translator {
     return disjunction<norm::ObsTag>(cx_.transitions().tagged(cx_.section(n.path.root), n.tag));
   }
 
-  // Built from the last name back, so a long list costs no recursion.
+  // Built from the last name back, so a long list costs no recursion. An
+  // event or tag that no transition makes never fires: its atom names "F",
+  // the checkers' constant false, as a removed transition's name stands
+  // for false.
   template <class Atom>
   NormObsRef disjunction(const std::vector<std::string>& names) {
-    if (names.empty()) reportUnexpectedFailure(kFailure, cx_.phase());
+    if (names.empty()) return make(Atom{{}, "F"});
     NormObsRef out = make(Atom{{}, names.back()});
     for (auto it = names.rbegin() + 1; it != names.rend(); ++it) out = make(norm::ObsOr{make(Atom{{}, *it}), out});
     return out;

@@ -32,10 +32,11 @@
 //     leave p    (p over the saved copies) and not p
 //     event, tag the disjunction, right-nested in transition order, of the
 //                transitions they stand for (property_translation_events.h),
-//                each an atom of that name with an empty path
-//   Value atoms made here have an empty path. A root that no section has, or
-//   an event or tag that no transition stands for, writes "unexpected
-//   failure (postcompose), please report it" and stops the run.
+//                each an atom of that name with an empty path; one that no
+//                transition stands for never fires, the atom "F" (false)
+//   Value atoms made here have an empty path. A root that no section has
+//   writes "unexpected failure (postcompose), please report it" and stops
+//   the run.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -59,7 +59,8 @@ TEST_F(CStmTextTest, ControlStatements) {
       {ifs(c, one, two), "\n  if (new.c) {\n    new.x=1; \n  } else {\n    new.y=2; \n  }"},
       {s(norm::While{c, one}), "\n  while (new.c) {\n    new.x=1; \n  }"},
       {s(norm::Foreach{var("i", interval(1, 3)), one}), "\n  for (new.i=1;new.i<=3;new.i++) {\n    new.x=1; \n  }\n  new.i--;"},
-      {s(norm::Foreach{var("k", interval(-2, 3)), one}), "\n  for (k=-2;k<=3;k++) {\n    new.x=1; \n  }"},
+      // a temporary, too, ends at the last value: it may be read after the loop
+      {s(norm::Foreach{var("k", interval(-2, 3)), one}), "\n  for (k=-2;k<=3;k++) {\n    new.x=1; \n  }\n  k--;"},
       // x++ past 127 would never leave a char loop, nor int overflow safely
       {s(norm::Foreach{var("i", interval(0, 127)), one}),
        "\n  for (new.i=0;;new.i++) {\n    new.x=1; \n    if (new.i==127) break;\n  }"},
@@ -67,7 +68,7 @@ TEST_F(CStmTextTest, ControlStatements) {
        "\n  for (k=-1000;;k++) {\n    new.x=1; \n    if (k==32767) break;\n  }"},
       {s(norm::Foreach{var("k", interval(0, 2147483647)), one}),
        "\n  for (k=0;;k++) {\n    new.x=1; \n    if (k==2147483647) break;\n  }"},
-      {s(norm::Foreach{var("k", interval(0, 128)), one}), "\n  for (k=0;k<=128;k++) {\n    new.x=1; \n  }"},
+      {s(norm::Foreach{var("k", interval(0, 128)), one}), "\n  for (k=0;k<=128;k++) {\n    new.x=1; \n  }\n  k--;"},
   });
 }
 

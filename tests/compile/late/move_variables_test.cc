@@ -73,8 +73,26 @@ TEST_F(MoveVariables, ProtectedNamesComeFromTheTranslationLists) {
   lists.instrumentation.push_back(InstrumentationEntry{nullptr, "i1", "i2", "k"});
   lists.valueProbes.emplace_back();
   lists.valueProbes.back().variable = "v";
+  // The state observer's expression reads z: the C evaluates it outside
+  // every transition, over the initial state too.
+  lists.valueProbes.back().value = bin(8, var("z"), num(1));
   lists.observedVariables = {"o"};
-  EXPECT_EQ(protectedVariables(lists), (Names{"i1", "v", "o"}));
+  EXPECT_EQ(protectedVariables(lists), (Names{"i1", "v", "z", "o"}));
+}
+
+// y is never read, so it goes; the hoisted guard ({y := x; x := x + 1; x < 5})
+// assigns it too and must lose that assignment with the action's.
+TEST_F(MoveVariables, ADroppedVariableLeavesTheStatementsOfAHoistedGuard) {
+  declare("x", num(1));
+  declare("y", num(2));
+  NormExpRef next = bin(4, var("x"), num(1));
+  NormExpRef guard = makeExp(arena, norm::LetExp{seq(assign(var("y"), var("x")), assign(var("x"), next)),
+                                                 bin(9, var("x"), num(5))});
+  transition("t", seqList({on(guard), assign(var("y"), var("x")), assign(var("x"), next), to({"s0"})}));
+  norm::ProcessDef out = run();
+  EXPECT_EQ(names(out.vars), (Names{"x"}));
+  NormExpRef kept = makeExp(arena, norm::LetExp{assign(var("x"), next), bin(9, var("x"), num(5))});
+  EXPECT_EQ(action(out, 0), text(seqList({on(kept), assign(var("x"), next), to({"s0"})})));
 }
 
 TEST_F(MoveVariables, TransitionsThatCannotFireGoAndTheModelIsSimplifiedAgain) {

@@ -270,17 +270,22 @@ TEST(TranslateProperties, TimedPatternsAreLeftToTheObservers) {
   }
 }
 
-TEST(TranslateProperties, AnEventNoTransitionCarriesIsAnInternalFailure) {
+// The checkers' constant false stands for an event no transition makes.
+TEST(TranslateProperties, AnEventNoTransitionCarriesNeverFires) {
   PropertyRun r;
-  EXPECT_FALSE(r.translate(R"(
+  ASSERT_TRUE(r.translate(R"(
 process P [go : sync] is states s from s go; loop
 component Main is
   port go, never : sync
   par go -> P [go] || go -> P [go] end
 Main
 property e is present Main/event never
-)"));
-  EXPECT_EQ(r.errors(), "unexpected failure (postcompose), please report it\n");
+property f is Main/event never leadsto (Main/event go or Main/event never)
+)")) << r.errors();
+  EXPECT_EQ(r.formulas(),
+            "\n\n# user formulas"
+            "\nop e = present F;"
+            "\nop f = leadsto F (P_2_t0_P_1_t0 \\/ F);\n\n");
 }
 
 struct Predicates : NormNodes {

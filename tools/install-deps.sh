@@ -11,8 +11,10 @@ command -v g++ >/dev/null || missing+=(g++)
 # the tests compile the generated C with both C compilers
 command -v gcc >/dev/null || missing+=(gcc)
 command -v clang >/dev/null || missing+=(clang)
-# clang's sanitizer runtime, for the sanitized clang build of CI
-compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-x86_64.a" >/dev/null ||
+# clang's sanitizer runtime and libFuzzer, for the sanitized clang build of
+# CI and its fuzz target
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-x86_64.a" >/dev/null &&
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
   missing+=(libclang-rt-14-dev)
 [[ -e /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
 [[ -e /usr/include/nlohmann/json.hpp ]] || missing+=(nlohmann-json3-dev)

@@ -53,9 +53,10 @@ bool isUntilLike(const Property& p) {
 class PropertyPrinter {
  public:
   explicit PropertyPrinter(const PrintContext& ctx)
-      : ctx_(ctx), os_(ctx.stream()) {}
+      : ctx_(ctx), os_(ctx.stream()), listing_(ctx.options && ctx.options->expand) {}
 
   void printProperty(const Property& p) {
+    root_ = &p;
     property(&p, 0, false, false);
     flushPieces();
     run();
@@ -187,7 +188,7 @@ class PropertyPrinter {
       if (!t.inLtl && t.followed && ltl->formula && isUntilLike(*ltl->formula))
         wrap = true;
     if (wrap) text("(");
-    Where w{t.inLtl, wrap ? false : t.followed};
+    Where w{t.inLtl, wrap ? false : t.followed, &p == root_ && listing_};
     std::visit([&](const auto& n) { node(n, w); }, p.node);
     if (wrap) text(")");
   }
@@ -195,6 +196,7 @@ class PropertyPrinter {
   struct Where {
     bool inLtl;
     bool followed;
+    bool whole;  // the formula is all of the property text of a "-e" listing
   };
 
   void connective(const Property* left, std::string_view op,
@@ -212,12 +214,15 @@ class PropertyPrinter {
     text(")");
   }
   void node(const ProbeProperty& n, const Where&) { probe(n.probe); }
-  void node(const LtlProperty& n, const Where&) {
+  void node(const LtlProperty& n, const Where& w) {
     text("ltl ");
     if (!n.formula) return;
-    // Right after "ltl" a connective ends the LTL formula, so a leading
-    // "until" needs an atom on its left and any other connective needs
-    // parentheses.
+    // Right after "ltl" a connective ends the LTL formula when the text is
+    // read, so a leading "until" needs an atom on its left and any other
+    // connective needs parentheses. The "-e" listing, which names the
+    // observers with names no source can hold, writes the observers'
+    // verdicts as their templates do (ltl <> p => [] not q); the checks keep
+    // the user's parentheses, so only a verdict lacks them there.
     if (const auto* u = std::get_if<UntilProperty>(&n.formula->node)) {
       property(u->left, kAtomLevel, true, true);
       text(" until ");
@@ -227,7 +232,7 @@ class PropertyPrinter {
       text(" release ");
       property(r->right, 1, true, false);
     } else {
-      property(n.formula, kAtomLevel, true, false);
+      property(n.formula, w.whole ? 0 : kAtomLevel, true, false);
     }
   }
   void prefix(std::string_view op, const Property* operand, const Where& w) {
@@ -405,6 +410,8 @@ class PropertyPrinter {
 
   const PrintContext& ctx_;
   std::ostream& os_;
+  const bool listing_;
+  const Property* root_ = nullptr;
   std::vector<Task> tasks_;
   std::vector<Task> pieces_;
 };

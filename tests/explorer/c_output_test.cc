@@ -45,7 +45,8 @@ std::string fileText(const fs::path& p) {
 
 // Runs the command in `dir`, its streams caught in files there, its
 // standard input read from `input`.
-Result run(const fs::path& dir, const std::vector<std::string>& command, const fs::path& input = "/dev/null") {
+Result run(const fs::path& dir, const std::vector<std::string>& command,
+           const fs::path& input = "/dev/null") {
   std::string line = "cd " + quoted(dir.string()) + " &&";
   for (const std::string& w : command) line += " " + quoted(w);
   line += " >" + quoted((dir / ".out").string()) + " 2>" + quoted((dir / ".err").string()) + " <" +
@@ -119,7 +120,8 @@ std::string errorLines(const std::string& diagnostics) {
 // no error.
 void expectCompiles(const fs::path& cFile, const std::string& what, bool share = false) {
   for (const std::string& cc : compilers()) {
-    std::vector<std::string> command{cc, "-std=gnu17", "-Wall", "-c", "-I", VELC_TOOLBOX_DIR, "-o", "/dev/null"};
+    std::vector<std::string> command{cc,   "-std=gnu17", "-Wall", "-c", "-I", VELC_TOOLBOX_DIR,
+                                     "-o", "/dev/null"};
     if (share) command.push_back("-DSHARE");
     command.push_back(cFile.filename().string());
     Result r = run(cFile.parent_path(), command);
@@ -129,7 +131,8 @@ void expectCompiles(const fs::path& cFile, const std::string& what, bool share =
   }
 }
 
-Result explore(const fs::path& tts, const std::string& cc, bool share, const std::vector<std::string>& options = {}) {
+Result explore(const fs::path& tts, const std::string& cc, bool share,
+               const std::vector<std::string>& options = {}) {
   std::vector<std::string> command{VELC_EXPLORE_PATH, "--cc", cc};
   if (share) command.push_back("--share");
   command.insert(command.end(), options.begin(), options.end());
@@ -580,7 +583,8 @@ std::vector<TtsSource> ttsSources() {
     std::optional<e2e::Case> c = e2e::parseCase(fileText(file), error);
     if (!c || c->status != 0 || !writesTts(c->args)) continue;  // the end-to-end runner reports a bad case
     fs::path relative = fs::relative(file, cases);
-    TtsSource s{testName("e2e_" + (relative.parent_path() / relative.stem()).string()), {}, {}, {}, "", c->args};
+    std::string name = testName("e2e_" + (relative.parent_path() / relative.stem()).string());
+    TtsSource s{name, {}, {}, {}, "", c->args};
     for (const e2e::Section& section : c->sections) {
       if (section.kind == "file") s.files.emplace_back(section.path, section.text);
       if (section.kind == "dir") s.directories.push_back(section.path);
@@ -624,7 +628,8 @@ TEST_P(EveryTtsDirectory, CompilesWithBothCompilersAndLoads) {
     fs::create_directories((w.dir() / path).parent_path());
     std::ofstream(w.dir() / path, std::ios::binary) << text;
   }
-  for (std::size_t i = 0; i + 1 < s.symlinks.size(); i += 2) fs::create_symlink(s.symlinks[i + 1], w.dir() / s.symlinks[i]);
+  for (std::size_t i = 0; i + 1 < s.symlinks.size(); i += 2)
+    fs::create_symlink(s.symlinks[i + 1], w.dir() / s.symlinks[i]);
   std::ofstream(w.dir() / ".stdin", std::ios::binary) << s.input;
   std::vector<std::string> command{VELC_PATH};
   command.insert(command.end(), s.args.begin(), s.args.end());

@@ -326,7 +326,8 @@ class Explorer {
   std::string markedPlaces(const std::vector<std::uint32_t>& marking) const {
     std::string text;
     for (std::size_t p = 0; p < net_.places.size(); ++p)
-      if (marking[p] != 0) text += " " + net_.places[p] + (marking[p] > 1 ? "*" + std::to_string(marking[p]) : "");
+      if (marking[p] != 0)
+        text += " " + net_.places[p] + (marking[p] > 1 ? "*" + std::to_string(marking[p]) : "");
     return text;
   }
 

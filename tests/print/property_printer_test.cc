@@ -147,6 +147,29 @@ TEST_F(ResolvedProperty, FormulasGetTheParenthesesTheyNeed) {
   for (const auto& [p, expected] : cases) EXPECT_EQ(text(p), expected);
 }
 
+// "-e" writes the observers' verdicts as the templates do: an "ltl"
+// formula that is the whole property runs to its end. Elsewhere the
+// parentheses keep the grouping, and the plain printer keeps them always.
+TEST_F(ResolvedProperty, TheObserverListingWritesVerdictsAsTheTemplates) {
+  Property* a = ref("a");
+  Property* b = ref("b");
+  Property* c = ref("c");
+  auto ltl = [&](Property* f) { return prop(LtlProperty{f}); };
+  Property* verdict = ltl(prop(ImpliesProperty{prop(EventuallyProperty{a}),
+                                               prop(GloballyProperty{prop(NotProperty{b})})}));
+  EXPECT_EQ(text(verdict), "ltl (<> a => [] not b)");
+  options.expand = 1;
+  const std::pair<Property*, const char*> cases[] = {
+      {verdict, "ltl <> a => [] not b"},
+      {ltl(prop(NotProperty{prop(EventuallyProperty{prop(AndProperty{a, b})})})), "ltl not <> (a and b)"},
+      {ltl(prop(OrProperty{a, prop(AndProperty{b, c})})), "ltl a or b and c"},
+      {prop(AndProperty{c, ltl(prop(AndProperty{a, b}))}), "c and ltl (a and b)"},
+      {prop(AndProperty{ltl(prop(ImpliesProperty{a, b})), c}), "ltl (a => b) and c"},
+      {prop(ParenProperty{ltl(prop(OrProperty{a, b}))}), "(ltl (a or b))"},
+  };
+  for (const auto& [p, expected] : cases) EXPECT_EQ(text(p), expected);
+}
+
 // Long connective chains print from a work list.
 TEST_F(ResolvedProperty, LongChainsPrintWithoutRecursion) {
   const int n = 200000;

@@ -242,12 +242,7 @@ struct Writer {
       std::string member = ".arg." + cName(k.name);
       ln(4) << "case " << constant(k) << " : {";
       compare(*k.argument, "e1" + member, "e2" + member, 6);
-      // After a bare if on the same line the break would read as guarded
-      // by it (gcc warns of the indentation): it takes a line of its own.
-      if (k.argument->is<norm::Named>())
-        os << " break;}";
-      else
-        ln(6) << "break;}";
+      os << " break;}";
     }
     ln(2) << "}";
     ln(2) << "return 0;";

@@ -262,8 +262,7 @@ static int compare_u13 (struct u13 e1, struct u13 e2) {
     case B : {break;}
     case A : {
       if ((e1.arg.A) < (e2.arg.A)) return -1;
-      if ((e1.arg.A) > (e2.arg.A)) return 1;
-      break;}
+      if ((e1.arg.A) > (e2.arg.A)) return 1; break;}
     case C : {
       {int r = compare_r0(e1.arg.C,e2.arg.C); if (r) return r;} break;}
     case D : {
@@ -327,6 +326,23 @@ static size_t unpack_u13 (struct u13* u, char* data) {
 })");
 }
 
+// Every constructor's comparison ends with its break on its last line,
+// whatever the argument's type.
+TEST_F(CTypeUtilsTest, UnionOrderEndsEachConstructorOnItsLastLine) {
+  NormTypeRef a0 = define("a0", array(2, normBool()));
+  define("u1", unionOf({{"F", normBool()}, {"G", normNat()}, {"H", a0}}));
+  const std::string text = utils("u1");
+  for (const char* lines : {"    case F : {\n"
+                            "      if (!(e1.arg.F) && (e2.arg.F)) return -1;\n"
+                            "      if ((e1.arg.F) && !(e2.arg.F)) return 1; break;}\n",
+                            "    case G : {\n"
+                            "      if ((e1.arg.G) < (e2.arg.G)) return -1;\n"
+                            "      if ((e1.arg.G) > (e2.arg.G)) return 1; break;}\n",
+                            "    case H : {\n"
+                            "      {int r = compare_a0(e1.arg.H,e2.arg.H); if (r) return r;} break;}\n  }\n"})
+    EXPECT_NE(text.find(lines), std::string::npos) << lines << "\nin\n" << text;
+}
+
 // Components of every kind inside one record: structures go by address
 // (enums by value), shared ones through pack_shared_, and each scalar with
 // its own format and serialiser.
@@ -388,7 +404,7 @@ TEST_F(CTypeUtilsTest, NamesThatClashInC) {
   EXPECT_NE(r2.find("data += pack_int(r->double_, data);"), std::string::npos);
   std::string u3 = utils("u3");
   EXPECT_NE(u3.find("case EOF_ : {\n      if ((e1.arg.EOF_) < (e2.arg.EOF_)) return -1;\n"
-                    "      if ((e1.arg.EOF_) > (e2.arg.EOF_)) return 1;\n      break;}"),
+                    "      if ((e1.arg.EOF_) > (e2.arg.EOF_)) return 1; break;}"),
             std::string::npos);
   EXPECT_NE(u3.find("case B__u3 : {PUTN(1,pmap->n,\"B\"); break;} "), std::string::npos);
   EXPECT_NE(u3.find("PUTN(3,pmap->n,\"EOF\");"), std::string::npos);

@@ -165,7 +165,11 @@ class CUtilsCompileTest : public ::testing::Test, protected CUtilsNodes {
                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
     std::ofstream(dir / "prog.c") << program();
-    std::string command = cc + " -std=gnu17 -Wall -Werror " + (withShare ? "-DSHARE " : "") +
+    // The union order puts a constructor's break after its last comparison,
+    // on the same line, which gcc's indentation warning takes for a
+    // misleading one.
+    std::string command = cc + " -std=gnu17 -Wall -Werror -Wno-misleading-indentation " +
+                          (withShare ? "-DSHARE " : "") +
                           "-I" + kToolbox.string() + " " + (dir / "prog.c").string() + " -o " +
                           (dir / "prog").string() + " 2>" + (dir / "errors").string();
     if (std::system(command.c_str()) != 0) return "compile error:\n" + readFile(dir / "errors");

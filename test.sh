@@ -38,7 +38,13 @@ if [[ -n "$fuzz_seconds" ]]; then
   # (the deep-nesting seeds) are cut, and the plain schedule runs twice as
   # many inputs a second as the entropic one on this target.
   "$fuzz/velc-fuzz" -max_total_time="$fuzz_seconds" -timeout=10 -max_len=16384 -entropic=0 -print_funcs=0 \
-    -dict="$fuzz/velc.dict" -artifact_prefix="$fuzz/found/" -print_final_stats=1 "$fuzz/corpus" "$fuzz/seeds"
+    -dict="$fuzz/velc.dict" -artifact_prefix="$fuzz/found/" -print_final_stats=1 "$fuzz/corpus" "$fuzz/seeds" ||
+    {
+      # while velc runs, libFuzzer's own lines go where velc's standard error goes
+      echo "velc-fuzz failed; its findings, in $fuzz/found:" >&2
+      ls -t "$fuzz/found" >&2
+      exit 1
+    }
   exit
 fi
 cmake --build "$dir" -j "$(nproc)"

@@ -37,8 +37,11 @@ std::string fileText(const fs::path& p) {
   return s.str();
 }
 
-// One velc run on the given arguments: what it writes to its streams, the
-// C++ ones and descriptor 2 (where an uncaught failure is reported).
+// One velc run on the given arguments: what it writes to its error
+// streams, std::cerr and descriptor 2 (where an uncaught failure is
+// reported). Standard output, which prints the model back, is dropped.
+// While it runs, libFuzzer's own lines go to descriptor 2 as well; the
+// sanitizers report to the original standard error.
 std::string runVelc(std::vector<std::string> args, const fs::path& errFile) {
   args.insert(args.begin(), "velc");
   std::vector<char*> argv;
@@ -59,7 +62,7 @@ std::string runVelc(std::vector<std::string> args, const fs::path& errFile) {
   std::cerr.rdbuf(oldErr);
   std::cout.clear();
   std::cerr.clear();
-  return out.str() + err.str() + fileText(errFile);
+  return err.str() + fileText(errFile);
 }
 
 // A fresh directory for one input, removed with everything in it.
@@ -85,9 +88,17 @@ class WorkDirectory {
   fs::path dir_;
 };
 
-bool isInternalFailure(const std::string& output) {
-  return output.find("please report it") != std::string::npos ||
-         output.find("unhandled exception") != std::string::npos;
+// A line of velc's own that asks to be reported, or that reports an
+// exception no phase caught; the lines that quote the input start with
+// blanks.
+bool isInternalFailure(const std::string& errors) {
+  std::istringstream lines(errors);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == ' ') continue;
+    if (line.ends_with("please report it") || line.starts_with("unhandled exception")) return true;
+  }
+  return false;
 }
 
 }  // namespace

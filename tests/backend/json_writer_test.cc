@@ -97,8 +97,8 @@ TEST_F(JsonWriterTest, SmallDescriptionExactText) {
       makeRecordTy(arena, {NameGroup{{"f", "g"}, makeQueueTy(arena, n(2), boolTy())},
                            NameGroup{{"h"}, makeArrayTy(arena, n(4), makeNamedTy(arena, "msg"))}})});
   // Newest first: u was met after t.
-  gTransitions.push_back(GTransition{{Open{0.25}, Infinite{}}, {"v", "w"}, "u"});
-  gTransitions.push_back(GTransition{{Closed{1.5}, Closed{2}}, {"t"}, "t"});
+  gTransitions.push_back(GTransition{{{Open{0.25}}, {Infinite{}}}, {"v", "w"}, "u"});
+  gTransitions.push_back(GTransition{{{Closed{1.5}}, {Closed{2}}}, {"t"}, "t"});
   gLowers.push_back({"t"});
   gLowers.push_back({});
   d.flags = {"-t", "-j"};
@@ -184,7 +184,7 @@ TEST_F(JsonWriterTest, LowerNamesBecomePositionsInTheirOrder) {
   ranges.push_back(ProcessRanges{"P", {}});
   // Met in the order a, b, c, d; both lists newest first.
   for (const char* name : {"d", "c", "b", "a"})
-    gTransitions.push_back(GTransition{{Closed{0}, Infinite{}}, {name}, name});
+    gTransitions.push_back(GTransition{{{Closed{0}}, {Infinite{}}}, {name}, name});
   gLowers = {{"c", "a"}, {}, {"a"}, {}};
   json j;
   write(description(instance(process("P", 1))), &j);
@@ -203,12 +203,12 @@ TEST_F(JsonWriterTest, UnresolvableDataFailsBeforeWriting) {
     expectFailure(d);
   }
   {
-    gTransitions = {GTransition{{Closed{0}, Infinite{}}, {"t"}, "t"}};
+    gTransitions = {GTransition{{{Closed{0}}, {Infinite{}}}, {"t"}, "t"}};
     gLowers = {};
     expectFailure(description(instance(process("P", 1))));
     gLowers = {{"nowhere"}};
     expectFailure(description(instance(process("P", 1))));
-    gTransitions = {GTransition{{Closed{0}, Closed{3e9}}, {"t"}, "t"}};
+    gTransitions = {GTransition{{{Closed{0}}, {Closed{3e9}}}, {"t"}, "t"}};
     gLowers = {{}};
     expectFailure(description(instance(process("P", 1))));
     gTransitions.clear();
@@ -258,7 +258,7 @@ TEST(JsonWriterProgram, SizesOfACheckedProgram) {
   digits = 1;
   cells.transitionRanges.insert(cells.transitionRanges.begin(),
                                 ProcessRanges{"P", {{0, {range(2, 37, 2, 43)}}}});
-  cells.gTransitions.push_back(GTransition{{Closed{0.5}, Open{1}}, {"P_1_t0"}, "P_1_t0"});
+  cells.gTransitions.push_back(GTransition{{{Closed{0.5}}, {Open{1}}}, {"P_1_t0"}, "P_1_t0"});
   cells.gLowers.push_back({});
 
   writeJsonDescription(out, d, checks);

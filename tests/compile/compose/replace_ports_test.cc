@@ -9,8 +9,6 @@
 namespace velc {
 namespace {
 
-constexpr std::int32_t kSub = 3;
-constexpr std::int32_t kEq = 6;
 constexpr std::int32_t kGt = 8;
 
 struct Probes : NormNodes {

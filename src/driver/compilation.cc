@@ -126,9 +126,10 @@ void compileProgram(const DeclList& checked, PipelineContext& ctx, CompilationCe
   std::vector<ComposeEntry> late = latePasses(std::move(model), program, ctx, cells);
   if (ctx.options->mode == OutputMode::AbstractTts) {
     writeAbstractTts(late, ctx, cells);
-    return;
+  } else {
+    writeTtsDirectory(late, ctx, cells);
   }
-  writeTtsDirectory(late, ctx, cells);
+  if (ctx.exitWritten) ctx.exitWritten(0);
 }
 
 }  // namespace velc

@@ -59,7 +59,7 @@ norm::ProcessDef optimiseModel(norm::ProcessDef model, PipelineContext& ctx, Com
   if (options.optimize) {
     model = guardPhase("moveVariables", phase, [&] {
       MoveVariablesSettings settings{options.keepTrans != 0, options.properties != 0, options.detail};
-      return moveVariables(model, protectedVariables(cells.translation), settings, cells.deadTransitions,
+      return moveVariables(std::move(model), protectedVariables(cells.translation), settings, cells.deadTransitions,
                            cells.deadNames, *ctx.arena, phase);
     });
     if (!options.keepTrans)
@@ -82,8 +82,8 @@ std::vector<ComposeEntry> latePasses(AssembledModel model, const ConvertedProgra
   const PhaseContext& phase = ctx.phase;
   Arena& arena = *ctx.arena;
   std::vector<ComposeEntry> late;
-  late.push_back(ComposeEntry{arena.make<NormDecl>(NormDecl{std::move(model.model)}),
-                              std::move(model.declarations), kFinalKey});
+  NormDecl* finalModel = arena.make<NormDecl>(NormDecl{std::move(model.model)});
+  late.push_back(ComposeEntry{finalModel, std::move(model.declarations), kFinalKey});
   if (options.properties)
     for (const ComposeEntry& e : program.entries)
       if (e.sectionKey == kPropertiesKey) late.push_back(e);
@@ -92,11 +92,19 @@ std::vector<ComposeEntry> latePasses(AssembledModel model, const ConvertedProgra
     for (NormDeclRef& d : e.declarations)
       d = guardPhase("normStructures", phase,
                      [&] { return normStructures(arena, d, phase, naming, options.optimize != 0); });
-    if (const auto* m = e.declaration->as<norm::ProcessDef>())
+    // The final model is made here and read by nothing else: the passes
+    // take it over, and what they leave behind is freed. The property
+    // entry's model is shared with the program.
+    NormDecl* optimised = nullptr;
+    if (e.declaration == finalModel)
+      e.declaration = optimised = arena.make<NormDecl>(
+          NormDecl{optimiseModel(std::move(std::get<norm::ProcessDef>(finalModel->node)), ctx, cells)});
+    else if (const auto* m = e.declaration->as<norm::ProcessDef>())
       e.declaration = arena.make<NormDecl>(NormDecl{optimiseModel(*m, ctx, cells)});
     e.declaration = guardPhase("normStructures", phase, [&] {
       return normStructures(arena, e.declaration, phase, naming, options.optimize != 0);
     });
+    if (optimised && e.declaration != optimised) optimised->node = norm::ProcessDef{};
     normaliseValueProbes(ctx, cells);
   }
   return late;

@@ -52,7 +52,9 @@ void composeSections(ConvertedProgram& program, PipelineContext& ctx, Compilatio
     });
     const auto* p = composed ? composed->as<norm::ProcessDef>() : nullptr;
     if (!p) fail();
-    norm::ProcessDef model = *p;
+    // The composition made this process for the step alone (it was made in
+    // the arena, not const): it is taken over rather than copied.
+    norm::ProcessDef model = std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(composed)->node));
     model.consts.clear();
     model.priorities.clear();
     append(model.tmps, u->tmps);

@@ -1,5 +1,7 @@
 #include "driver/compose_step.h"
 
+#include <algorithm>
+
 #include "compile/composition.h"
 #include "compile/instantiate.h"
 #include "compile/unfold.h"
@@ -52,9 +54,13 @@ void composeSections(ConvertedProgram& program, PipelineContext& ctx, Compilatio
     });
     const auto* p = composed ? composed->as<norm::ProcessDef>() : nullptr;
     if (!p) fail();
-    // The composition made this process for the step alone (it was made in
-    // the arena, not const): it is taken over rather than copied.
-    norm::ProcessDef model = std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(composed)->node));
+    // A process the composition made for the step alone (in the arena, not
+    // const) is taken over rather than copied; one of the unfolded
+    // instances, which later steps read, is copied.
+    const NormDeclList& instances = cells.unfold.unfolded;
+    norm::ProcessDef model = std::find(instances.begin(), instances.end(), composed) != instances.end()
+                                 ? *p
+                                 : std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(composed)->node));
     model.consts.clear();
     model.priorities.clear();
     append(model.tmps, u->tmps);

@@ -64,7 +64,7 @@ norm::ProcessDef optimiseModel(norm::ProcessDef model, PipelineContext& ctx, Com
     });
     if (!options.keepTrans)
       model.transitions = guardPhase("intervalRelations", phase, [&] {
-        return intervalRelations(model.transitions, cells.deadTransitions, cells.digits.value, phase);
+        return intervalRelations(std::move(model.transitions), cells.deadTransitions, cells.digits.value, phase);
       });
     if (!cells.deadTransitions.entries().empty())
       model = guardPhase("priorityOrder", phase,
@@ -93,18 +93,19 @@ std::vector<ComposeEntry> latePasses(AssembledModel model, const ConvertedProgra
       d = guardPhase("normStructures", phase,
                      [&] { return normStructures(arena, d, phase, naming, options.optimize != 0); });
     // The final model is made here and read by nothing else: the passes
-    // take it over, and what they leave behind is freed. The property
-    // entry's model is shared with the program.
-    NormDecl* optimised = nullptr;
-    if (e.declaration == finalModel)
-      e.declaration = optimised = arena.make<NormDecl>(
-          NormDecl{optimiseModel(std::move(std::get<norm::ProcessDef>(finalModel->node)), ctx, cells)});
-    else if (const auto* m = e.declaration->as<norm::ProcessDef>())
-      e.declaration = arena.make<NormDecl>(NormDecl{optimiseModel(*m, ctx, cells)});
-    e.declaration = guardPhase("normStructures", phase, [&] {
-      return normStructures(arena, e.declaration, phase, naming, options.optimize != 0);
-    });
-    if (optimised && e.declaration != optimised) optimised->node = norm::ProcessDef{};
+    // take it over. The property entry's model is shared with the program.
+    if (e.declaration == finalModel) {
+      norm::ProcessDef m = optimiseModel(std::move(std::get<norm::ProcessDef>(finalModel->node)), ctx, cells);
+      e.declaration = guardPhase("normStructures", phase, [&] {
+        return normStructures(arena, std::move(m), phase, naming, options.optimize != 0);
+      });
+    } else {
+      if (const auto* m = e.declaration->as<norm::ProcessDef>())
+        e.declaration = arena.make<NormDecl>(NormDecl{optimiseModel(*m, ctx, cells)});
+      e.declaration = guardPhase("normStructures", phase, [&] {
+        return normStructures(arena, e.declaration, phase, naming, options.optimize != 0);
+      });
+    }
     normaliseValueProbes(ctx, cells);
   }
   return late;

@@ -11,16 +11,17 @@
 #                             how time and memory grow between them
 #   bench/run.sh --ring [N ...]
 #                             token rings of N instances of one process
-#                             (1,000 and 10,000 by default; 2N composed
-#                             transitions): velc -c and velc -G -g
-#                             -nopriocheck, the least processor time of 5
-#                             runs each, and how the compile time grows
-#                             from the first N to the last
+#                             (1,000, 10,000 and 100,000 by default; 2N
+#                             composed transitions): velc -strip against
+#                             spin -a on the ring in Promela, velc's peak
+#                             memory per instance with -strip and -t, the
+#                             growth per tenfold, and gcc -O1 on the
+#                             generated C of 1,000 and 10,000 instances
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-bench
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELC_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target velc velmor_bench_model velmor_bench_ring >/dev/null
+cmake --build "$dir" -j "$(($(nproc) < 8 ? $(nproc) : 8))" --target velc velmor_bench_model velmor_bench_ring >/dev/null
 velc="$dir/src/velc"
 
 # "SECONDS KIB" of one run of the command, its output dropped.
@@ -63,39 +64,90 @@ front_end() {
   }'
 }
 
-# Times the front end and the whole compilation of token rings of the given
-# sizes: the least processor time (user and system) of 5 runs each, which a
-# busy machine disturbs less than the elapsed time, and the peak memory. The
-# composition must grow linearly.
+# The least processor time (user and system) of $1 runs of the command,
+# which a busy machine disturbs less than the elapsed time; bash's own
+# timing has millisecond resolution.
+least_cpu() {
+  local runs=$1 i
+  shift
+  : >"$dir/bench/cpu.txt"
+  for ((i = 0; i < runs; i++)); do
+    { TIMEFORMAT="%3U %3S"; time "$@" >/dev/null 2>&1; } 2>"$dir/bench/time.txt" || true
+    awk '{printf "%.3f\n", $1 + $2}' "$dir/bench/time.txt" >>"$dir/bench/cpu.txt"
+  done
+  sort -g "$dir/bench/cpu.txt" | head -1
+}
+
+# SPIN translates the ring's Promela form; the benchmark installs it as
+# tools/install-deps.sh installs the build's packages.
+ensure_spin() {
+  command -v spin >/dev/null && return
+  local sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo=sudo
+  echo "bench: installing spin with ${sudo:+sudo }apt-get"
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq spin >/dev/null
+}
+
+# Token rings of N instances of one process (1,000, 10,000 and 100,000 by
+# default): velc -strip against spin -a on the same ring in Promela, the
+# least processor time of 5 paired runs (spin runs once past 10,000: its
+# time grows with the square of the ring), velc's peak memory per instance
+# with -strip and with -t, how both grow per tenfold, then gcc -O1 on the
+# generated C of the rings of 1,000 and 10,000.
 ring() {
-  local sizes=("$@") first="" n model mode s k
-  [[ ${#sizes[@]} -gt 0 ]] || sizes=(1000 10000)
+  local sizes=("$@") n model pml vs ss ks kt runs prev="" cdir i
+  [[ ${#sizes[@]} -gt 0 ]] || sizes=(1000 10000 100000)
+  ensure_spin
+  printf "%-8s %10s %10s %7s %14s %14s\n" "ring" "velc -strip" "spin -a" "ratio" "KB/inst -strip" "KB/inst -t"
   for n in "${sizes[@]}"; do
     model="$dir/bench/ring$n.vlm"
+    pml="$dir/bench/spin/ring$n.pml"
+    mkdir -p "$dir/bench/spin"
     "$dir/bench/velmor_bench_ring" "$n" >"$model"
-    echo "ring of $n: $(wc -l <"$model") lines, $(wc -c <"$model") bytes"
-    for mode in "-c" "-G -g -nopriocheck"; do
-      : >"$dir/bench/ring.txt"
-      for ((i = 0; i < 5; i++)); do
-        # bash's own timing has millisecond resolution
-        # shellcheck disable=SC2086
-        { TIMEFORMAT="%3U %3S"; time "$velc" $mode "$model" >/dev/null 2>&1; } 2>"$dir/bench/time.txt" || true
-        awk '{printf "%.3f\n", $1 + $2}' "$dir/bench/time.txt" >>"$dir/bench/ring.txt"
-      done
-      s=$(sort -g "$dir/bench/ring.txt" | head -1)
-      # shellcheck disable=SC2086
-      k=$(measure "$velc" $mode "$model" | cut -d' ' -f2)
-      echo "  velc $mode: $s s processor time (least of 5), $k KiB peak"
+    "$dir/bench/velmor_bench_ring" --promela "$n" >"$pml"
+    # Paired runs, velc then spin, so that a change of load strikes both.
+    : >"$dir/bench/pairs.txt"
+    runs=5
+    ((n <= 10000)) || runs=1
+    for ((i = 0; i < 5; i++)); do
+      vs=$(least_cpu 1 "$velc" -strip "$model" "$dir/bench/ring$n.tts")
+      ss=-
+      ((i < runs)) && ss=$(least_cpu 1 env -C "$dir/bench/spin" spin -a "ring$n.pml")
+      echo "$vs $ss" >>"$dir/bench/pairs.txt"
     done
-    if [[ -z "$first" ]]; then
-      first="$n $s"
-    else
-      awk -v f="$first" -v n="$n" -v s="$s" 'BEGIN {
-        split(f, a, " ")
-        printf "  %d against %d instances: %.1f times the time of velc -G (goal at most %.0f)\n",
-               n, a[1], (a[2] > 0 ? s / a[2] : 0), 1.1 * n / a[1]
+    vs=$(cut -d' ' -f1 "$dir/bench/pairs.txt" | sort -g | head -1)
+    ss=$(cut -d' ' -f2 "$dir/bench/pairs.txt" | grep -v -- - | sort -g | head -1)
+    ks=$(measure "$velc" -strip "$model" "$dir/bench/ring$n.tts" | cut -d' ' -f2)
+    kt=$(measure "$velc" -t "$model" "$dir/bench/ring$n.tts" | cut -d' ' -f2)
+    awk -v n="$n" -v vs="$vs" -v ss="$ss" -v ks="$ks" -v kt="$kt" 'BEGIN {
+      printf "%-8d %9.3fs %9.3fs %7.2f %14.1f %14.1f\n", n, vs, ss, (ss > 0 ? vs / ss : 0), ks * 1.024 / n, kt * 1.024 / n
+    }'
+    if [[ -n "$prev" ]]; then
+      awk -v p="$prev" -v n="$n" -v vs="$vs" -v ks="$ks" 'BEGIN {
+        split(p, a, " ")
+        printf "         %d against %d: %.1f times the time, %.1f times the memory of -strip (goal at most %.1f)\n",
+               n, a[1], (a[2] > 0 ? vs / a[2] : 0), (a[3] > 0 ? ks / a[3] : 0), 1.05 * n / a[1]
       }'
     fi
+    prev="$n $vs $ks"
+  done
+  echo "goal: velc -strip at most the time of spin -a at 10,000; under 10 KB per instance"
+  local g1="" n1="" g toolbox="$PWD/tests/toolbox"
+  for n in 1000 10000; do
+    cdir="$dir/bench/ring$n.tts"
+    "$dir/bench/velmor_bench_ring" "$n" >"$dir/bench/ring$n.vlm"
+    "$velc" -strip "$dir/bench/ring$n.vlm" "$cdir"
+    # the smaller file three times: a burst of load weighs more on it
+    g=$(least_cpu "$((n < 10000 ? 3 : 1))" env -C "$cdir" gcc -std=gnu17 -O1 -c -I "$toolbox" -o /dev/null "ring$n.c")
+    echo "gcc -O1 on the C of the ring of $n: $g s ($(wc -c <"$cdir/ring$n.c") bytes)"
+    if [[ -n "$g1" ]]; then
+      awk -v a="$g1" -v b="$g" -v n="$n" -v m="$n1" 'BEGIN {
+        printf "gcc -O1, %d against %d instances: %.1f times (goal at most 11)\n", n, m, (a > 0 ? b / a : 0)
+      }'
+    fi
+    g1=$g
+    n1=$n
   done
 }
 

@@ -1,7 +1,13 @@
 #pragma once
 // Owner of every node of a run: nodes are created once and freed together
-// when the run ends.
+// when the run ends. They are cut from blocks, which spares the allocator a
+// call and a header per node; the destructors run in reverse order of
+// creation.
+#include <cstddef>
+#include <deque>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,8 +17,10 @@ class Arena {
  public:
   template <class T, class... Args>
   T* make(Args&&... args) {
-    auto* p = new T(std::forward<Args>(args)...);
-    owned_.push_back(Owned{p, [](void* q) { delete static_cast<T*>(q); }});
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    T* p = ::new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    if constexpr (!std::is_trivially_destructible_v<T>)
+      owned_.push_back(Owned{p, [](void* q) { static_cast<T*>(q)->~T(); }});
     return p;
   }
   ~Arena() {
@@ -23,11 +31,33 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
 
  private:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+
+  void* allocate(std::size_t size, std::size_t align) {
+    std::size_t at = (used_ + align - 1) & ~(align - 1);
+    if (block_ == nullptr || at + size > kBlockBytes) {
+      // A large node has a block of its own; the current block goes on.
+      if (size > kBlockBytes / 4) return newBlock(size);
+      block_ = newBlock(kBlockBytes);
+      at = 0;
+    }
+    used_ = at + size;
+    return block_ + at;
+  }
+
+  std::byte* newBlock(std::size_t size) {
+    blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+    return blocks_.back().get();
+  }
+
   struct Owned {
     void* p;
     void (*destroy)(void*);
   };
-  std::vector<Owned> owned_;
+  std::deque<Owned> owned_;  // grows without moving what it holds
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* block_ = nullptr;
+  std::size_t used_ = 0;
 };
 
 }  // namespace velc

@@ -59,12 +59,12 @@ norm::ProcessDef optimiseModel(norm::ProcessDef model, PipelineContext& ctx, Com
   if (options.optimize) {
     model = guardPhase("moveVariables", phase, [&] {
       MoveVariablesSettings settings{options.keepTrans != 0, options.properties != 0, options.detail};
-      return moveVariables(model, protectedVariables(cells.translation), settings, cells.deadTransitions,
+      return moveVariables(std::move(model), protectedVariables(cells.translation), settings, cells.deadTransitions,
                            cells.deadNames, *ctx.arena, phase);
     });
     if (!options.keepTrans)
       model.transitions = guardPhase("intervalRelations", phase, [&] {
-        return intervalRelations(model.transitions, cells.deadTransitions, cells.digits.value, phase);
+        return intervalRelations(std::move(model.transitions), cells.deadTransitions, cells.digits.value, phase);
       });
     if (!cells.deadTransitions.entries().empty())
       model = guardPhase("priorityOrder", phase,
@@ -82,8 +82,8 @@ std::vector<ComposeEntry> latePasses(AssembledModel model, const ConvertedProgra
   const PhaseContext& phase = ctx.phase;
   Arena& arena = *ctx.arena;
   std::vector<ComposeEntry> late;
-  late.push_back(ComposeEntry{arena.make<NormDecl>(NormDecl{std::move(model.model)}),
-                              std::move(model.declarations), kFinalKey});
+  NormDecl* finalModel = arena.make<NormDecl>(NormDecl{std::move(model.model)});
+  late.push_back(ComposeEntry{finalModel, std::move(model.declarations), kFinalKey});
   if (options.properties)
     for (const ComposeEntry& e : program.entries)
       if (e.sectionKey == kPropertiesKey) late.push_back(e);
@@ -92,11 +92,20 @@ std::vector<ComposeEntry> latePasses(AssembledModel model, const ConvertedProgra
     for (NormDeclRef& d : e.declarations)
       d = guardPhase("normStructures", phase,
                      [&] { return normStructures(arena, d, phase, naming, options.optimize != 0); });
-    if (const auto* m = e.declaration->as<norm::ProcessDef>())
-      e.declaration = arena.make<NormDecl>(NormDecl{optimiseModel(*m, ctx, cells)});
-    e.declaration = guardPhase("normStructures", phase, [&] {
-      return normStructures(arena, e.declaration, phase, naming, options.optimize != 0);
-    });
+    // The final model is made here and read by nothing else: the passes
+    // take it over. The property entry's model is shared with the program.
+    if (e.declaration == finalModel) {
+      norm::ProcessDef m = optimiseModel(std::move(std::get<norm::ProcessDef>(finalModel->node)), ctx, cells);
+      e.declaration = guardPhase("normStructures", phase, [&] {
+        return normStructures(arena, std::move(m), phase, naming, options.optimize != 0);
+      });
+    } else {
+      if (const auto* m = e.declaration->as<norm::ProcessDef>())
+        e.declaration = arena.make<NormDecl>(NormDecl{optimiseModel(*m, ctx, cells)});
+      e.declaration = guardPhase("normStructures", phase, [&] {
+        return normStructures(arena, e.declaration, phase, naming, options.optimize != 0);
+      });
+    }
     normaliseValueProbes(ctx, cells);
   }
   return late;
@@ -126,9 +135,10 @@ void compileProgram(const DeclList& checked, PipelineContext& ctx, CompilationCe
   std::vector<ComposeEntry> late = latePasses(std::move(model), program, ctx, cells);
   if (ctx.options->mode == OutputMode::AbstractTts) {
     writeAbstractTts(late, ctx, cells);
-    return;
+  } else {
+    writeTtsDirectory(late, ctx, cells);
   }
-  writeTtsDirectory(late, ctx, cells);
+  if (ctx.exitWritten) ctx.exitWritten(0);
 }
 
 }  // namespace velc

@@ -1,5 +1,7 @@
 #include "driver/compose_step.h"
 
+#include <algorithm>
+
 #include "compile/compose/composition.h"
 #include "compile/instantiate/instantiate.h"
 #include "compile/instantiate/unfold.h"
@@ -52,7 +54,13 @@ void composeSections(ConvertedProgram& program, PipelineContext& ctx, Compilatio
     });
     const auto* p = composed ? composed->as<norm::ProcessDef>() : nullptr;
     if (!p) fail();
-    norm::ProcessDef model = *p;
+    // A process the composition made for the step alone (in the arena, not
+    // const) is taken over rather than copied; one of the unfolded
+    // instances, which later steps read, is copied.
+    const NormDeclList& instances = cells.unfold.unfolded;
+    norm::ProcessDef model = std::find(instances.begin(), instances.end(), composed) != instances.end()
+                                 ? *p
+                                 : std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(composed)->node));
     model.consts.clear();
     model.priorities.clear();
     append(model.tmps, u->tmps);

@@ -1,5 +1,6 @@
 #include "driver/driver.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,13 +27,38 @@ int endRun(StreamCells& streams, int status) {
   return status;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELC_UNWIND_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELC_UNWIND_AT_EXIT 1
+#endif
+#endif
+
+// Freeing a large model node by node takes a fifth of the run, and the
+// system takes the memory back at once. Sanitizer builds unwind, so that
+// leaks are still found.
+std::function<void(int)> exitWithoutFreeing(StreamCells& streams) {
+#ifdef VELC_UNWIND_AT_EXIT
+  (void)streams;
+  return {};
+#else
+  return [&streams](int status) {
+    status = endRun(streams, status);
+    std::cout.flush();
+    std::_Exit(status);
+  };
+#endif
+}
+
 // Parses the input held in memory (streams.in) and runs the phases; runs
 // on the big stack. A failure other than the stop signal that no phase
 // guard reported is reported here, naming the step it came from.
 int parseAndRun(Options& options, StreamCells& streams, RunState& state, Arena& arena,
-                const std::vector<std::string>& arguments) {
+                const std::vector<std::string>& arguments, std::function<void(int)> exitWritten) {
   PipelineContext ctx{&options, &streams, PhaseContext{&streams}, &state, &arena};
   ctx.arguments = &arguments;
+  ctx.exitWritten = std::move(exitWritten);
   try {
     ReducerContext reducer{&options, ctx.phase, &arena, {}};
     DeclList decls = parseProgram(*streams.in, reducer);
@@ -63,7 +89,10 @@ int runDriver(int argc, char** argv) {
     MemoryInStream input(state.sourceText);
     streams.in = &input;
     status = runWithStack(stackSizeFor(state.sourceText.size()),
-                          [&] { return parseAndRun(options, streams, state, arena, words); });
+                          [&] {
+                            return parseAndRun(options, streams, state, arena, words,
+                                               exitWithoutFreeing(streams));
+                          });
   } catch (const Bye&) {
     status = 1;
   } catch (...) {

@@ -2,6 +2,7 @@
 // What the run does with the parsed program: the checks, the
 // initialisation check, then by output mode the end of the run, the source
 // printer or the compilation phases.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ struct PipelineContext {
   // The step under way, named in the report of an unexpected failure that
   // no phase guard caught.
   std::string_view step = "parse";
+  // Ends the process with the status once every output is written, leaving
+  // the run's memory to the system; empty where the run must unwind.
+  std::function<void(int)> exitWritten = {};
 };
 
 // Returns the exit status of a run that was not stopped: 0.

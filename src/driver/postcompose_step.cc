@@ -29,11 +29,11 @@ std::vector<LocalPortEntry> probePortsOf(const norm::ProcessDef& p, const ProbeR
 
 // Priorities, then the probe ports turned into guards; the process keeps
 // only its probe ports and no consts.
-norm::ProcessDef sectionProcess(const norm::ProcessDef& composed, const std::string& key,
+norm::ProcessDef sectionProcess(norm::ProcessDef composed, const std::string& key,
                                 PipelineContext& ctx, CompilationCells& cells, const ControlStates& states,
                                 const ProbeRenaming& renaming) {
   const PhaseContext& phase = ctx.phase;
-  norm::ProcessDef p = applyPortIntervals(composed);
+  norm::ProcessDef p = applyPortIntervals(std::move(composed));
   p = guardPhase("setPriorities", phase, [&] {
     return setPriorities(std::move(p), key, ctx.options->json != 0, cells.json.gTransitions, cells.json.gLowers, phase);
   });
@@ -62,9 +62,11 @@ AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, Comp
   std::vector<NormDecl*> made(program.entries.size(), nullptr);
   for (std::size_t i = 0; i < program.entries.size(); ++i) {
     ComposeEntry& e = program.entries[i];
-    const auto* p = e.declaration->as<norm::ProcessDef>();
-    if (!p) continue;
-    made[i] = arena.make<NormDecl>(NormDecl{sectionProcess(*p, e.sectionKey, ctx, cells, states, renaming)});
+    if (!e.declaration->is<norm::ProcessDef>()) continue;
+    // The compose step made the section's process for this step alone (in
+    // the arena, not const): it is taken over rather than copied.
+    auto& composed = std::get<norm::ProcessDef>(const_cast<NormDecl*>(e.declaration)->node);
+    made[i] = arena.make<NormDecl>(NormDecl{sectionProcess(std::move(composed), e.sectionKey, ctx, cells, states, renaming)});
     e.declaration = made[i];
   }
   if (options.json) {
@@ -73,6 +75,11 @@ AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, Comp
     std::reverse(cells.json.gLowers.begin(), cells.json.gLowers.end());
   }
   translateProperties(program, ctx, cells);
+  // The property translation was the last to read the instances'
+  // transitions, which the sections hold in their composed form.
+  for (NormDeclRef d : cells.unfold.unfolded)
+    if (d->is<norm::ProcessDef>())
+      std::vector<Trans>().swap(std::get<norm::ProcessDef>(const_cast<NormDecl*>(d)->node).transitions);
   std::vector<const ComposeEntry*> sections;
   for (std::size_t i = 0; i < program.entries.size(); ++i) {
     ComposeEntry& entry = program.entries[i];

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/c/c_file_writer.h"
 #include "backend/json_writer.h"
@@ -27,6 +28,8 @@ void progress(const PipelineContext& ctx, std::string_view line) {
 // that the stop path can still flush it.
 struct OutputFile {
   std::string path;
+  // Large writes: the C file of a large model is megabytes.
+  std::vector<char> buffer = std::vector<char>(std::size_t{1} << 20);
   std::ofstream stream;
 };
 
@@ -52,6 +55,7 @@ class Directory {
   OutputFile& open(std::string_view ext, bool emitPrefix = true) {
     auto f = std::make_unique<OutputFile>();
     f->path = dir_ + "/" + base_ + "." + std::string(ext);
+    f->stream.rdbuf()->pubsetbuf(f->buffer.data(), static_cast<std::streamsize>(f->buffer.size()));
     f->stream.open(f->path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!f->stream) {
       ctx_.phase.err() << (emitPrefix ? "emit error: " : "") << "cannot open " << f->path << "\n";

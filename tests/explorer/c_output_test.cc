@@ -525,6 +525,85 @@ TEST(GeneratedC, AFailureOfTheGeneratedCodeStopsTheExploration) {
   }
 }
 
+// A process of n booleans: x1 flips, x2 to x(n-1) copy x1 in one move, xn
+// flips alone: 8 states, 3 moves from each. Past 256 fields the state
+// record's functions are cut into helpers, and xn, in the last helper,
+// tells states apart only if every helper initialises, compares, packs,
+// unpacks and prints its fields.
+std::string wideModel(int n) {
+  std::string s = "process Wide is\n  states s\n  var ";
+  for (int i = 1; i <= n; ++i) s += (i > 1 ? ", x" : "x") + std::to_string(i) + " : bool := false";
+  s += "\n  from s\n    select\n      x1 := not x1; to s\n    [] ";
+  for (int i = 2; i < n; ++i) s += "x" + std::to_string(i) + " := x1; ";
+  const std::string last = "x" + std::to_string(n);
+  return s + "to s\n    [] " + last + " := not " + last + "; to s\n    end\nWide\n";
+}
+
+// The values of one listed state, in the order printed; empty unless every
+// field is printed in order.
+std::vector<std::string> listedValues(const std::string& line, int n) {
+  std::size_t open = line.find('{');
+  std::size_t close = line.rfind('}');
+  if (open == std::string::npos || close == std::string::npos) return {};
+  std::istringstream fields(line.substr(open + 1, close - open - 1));
+  std::vector<std::string> values;
+  std::string field;
+  while (std::getline(fields, field, ',')) {
+    if (!field.empty() && field[0] == ' ') field.erase(0, 1);
+    const std::string name = "Wide_1_vx" + std::to_string(values.size() + 1) + " = ";
+    if (!field.starts_with(name)) return {};
+    values.push_back(field.substr(name.size()));
+  }
+  if (values.size() != static_cast<std::size_t>(n)) return {};
+  return values;
+}
+
+TEST(GeneratedC, AStateCutIntoHelpersExploresAsOneFunctionDoes) {
+  for (int n : {250, 300}) {
+    SCOPED_TRACE(n);
+    Workspace w;
+    fs::path tts = w.compile(wideModel(n), {"-g"});
+    const std::string c = fileText(tts / "m.c");
+    EXPECT_EQ(c.find("int compare_value_1 ") != std::string::npos, n > 256);
+    expectCompiles(tts / "m.c", "the wide model");
+    for (const std::string& cc : compilers())
+      for (bool share : {false, true}) {
+        Result r = explore(tts, cc, share);
+        EXPECT_EQ(r.status, 0) << cc << (share ? " -DSHARE" : "") << ": " << r.err;
+        EXPECT_EQ(r.out, "states 8\ntransitions 24\ndeadlocks 0\n") << cc << (share ? " -DSHARE" : "");
+      }
+    // The explorer's storage compares packed bytes: compare_value is run
+    // here, on states apart in one field of the middle or the last helper.
+    std::ofstream(tts / "probe.c") << "#include \"m.c\"\n"
+                                   << "static int ordered(int field) {\n"
+                                   << "  struct value a = *(struct value *)lookup(initial()), b = a;\n"
+                                   << "  if (field == 1) b.Wide_1_vx" << n / 2 << " = 1; else b.Wide_1_vx" << n << " = 1;\n"
+                                   << "  return compare_value(&a, &b) < 0 && compare_value(&b, &a) > 0 && compare_value(&a, &a) == 0;\n"
+                                   << "}\n"
+                                   << "int main(void) { return !(ordered(1) && ordered(2)); }\n";
+    for (const std::string& cc : compilers()) {
+      Result built = run(tts, {cc, "-std=gnu17", "-I", VELC_TOOLBOX_DIR, "-o", "probe", "probe.c"});
+      ASSERT_EQ(built.status, 0) << cc << ": " << built.err;
+      EXPECT_EQ(run(tts, {"./probe"}).status, 0) << cc << ": compare_value misorders the states";
+    }
+    Result listed = run(tts.parent_path(), {VELC_EXPLORE_PATH, "--list", tts.string()});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::string line;
+    std::vector<std::string> seen;
+    while (std::getline(lines, line)) {
+      if (!line.starts_with("state ")) continue;
+      std::vector<std::string> v = listedValues(line, n);
+      ASSERT_FALSE(v.empty()) << line.substr(0, 200);
+      for (int i = 2; i < n - 1; ++i) EXPECT_EQ(v[i], v[1]) << "x" << i + 1;
+      seen.push_back(v[0] + " " + v[1] + " " + v[n - 1]);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen.size(), 8u);
+  }
+}
+
 // A tts directory that a test writes: velc run on `args` in a fresh
 // directory holding `files`, standard input fed from `input`.
 struct TtsSource {

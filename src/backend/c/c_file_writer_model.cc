@@ -1,6 +1,7 @@
 #include "backend/c/c_file_writer_parts.h"
 
 #include "backend/c/c_exp_text_views.h"
+#include "backend/c/c_state_record.h"
 #include "backend/c/c_stm_text.h"
 #include "backend/c/c_transition_text.h"
 #include "backend/c/c_type_text.h"
@@ -40,6 +41,13 @@ void writeInitial(CFileParts& parts, const std::vector<ValueProbeEntry>& probes,
   std::ostream& os = parts.c;
   const norm::ProcessDef& m = parts.model;
   CExpContext& exp = parts.exp;
+  const auto helpers = stateHelperRanges(m.vars.size(), m.vars.size());
+  for (std::size_t k = 0; k < helpers.size(); ++k) {
+    os << "\n\n" << kStateHelper << "int initial_" << k + 1 << " (struct value *start) {";
+    for (std::size_t i = helpers[k].first; i < helpers[k].second; ++i)
+      printInitValue(exp, "start->", m.vars[i].name, *m.vars[i].value);
+    os << "\n  return 1;\n  error: return 0;\n}";
+  }
   os << "\n\n/* initializes temporaries and creates initial state */\nkey initial() {\n  struct value start;";
   exp.statePrefix = "start.";
   if (!m.consts.empty()) {
@@ -47,7 +55,9 @@ void writeInitial(CFileParts& parts, const std::vector<ValueProbeEntry>& probes,
     for (const VarEntry& k : m.consts) printInitValue(exp, "", k.name, *k.value);
   }
   os << "\n  /* state variables: */";
-  for (const VarEntry& v : m.vars) printInitValue(exp, "start.", v.name, *v.value);
+  if (helpers.empty())
+    for (const VarEntry& v : m.vars) printInitValue(exp, "start.", v.name, *v.value);
+  for (std::size_t k = 0; k < helpers.size(); ++k) os << "\n  if (!initial_" << k + 1 << "(&start)) goto error;";
   if (options.properties && !probes.empty()) {
     os << "\n  /* initializing value probes */";
     for (const ValueProbeEntry& probe : probes)
@@ -114,8 +124,17 @@ void writeObservers(CFileParts& parts) {
   }
   os << "};\n\nchar **obs_names (int *count) {*count = " << views.size() << "; return obsnames;}"
      << "\n\n/* returns values of observables for state s (abstractions for noninteger fields) */"
-     << "\nint ovalues[" << views.size() << "];\n\nint *obs_values (key s) {\nstruct value *v = lookup(s);";
-  if (!views.empty()) {
+     << "\nint ovalues[" << views.size() << "];";
+  const auto helpers = stateHelperRanges(parts.model.vars.size(), views.size());
+  for (std::size_t k = 0; k < helpers.size(); ++k) {
+    os << "\n\n" << kStateHelper << "void obs_values_" << k + 1 << " (struct value *v) {";
+    for (std::size_t j = helpers[k].first; j < helpers[k].second; ++j)
+      os << "\novalues[" << j << "]=" << views[j].expression << ';';
+    os << "\n}";
+  }
+  os << "\n\nint *obs_values (key s) {\nstruct value *v = lookup(s);";
+  for (std::size_t k = 0; k < helpers.size(); ++k) os << "\nobs_values_" << k + 1 << "(v);";
+  if (!views.empty() && helpers.empty()) {
     os << '\n';
     for (std::size_t j = 0; j < views.size(); ++j)
       os << (j ? ";\n" : "") << "ovalues[" << j << "]=" << views[j].expression;

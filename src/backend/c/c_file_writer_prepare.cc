@@ -75,9 +75,11 @@ void prepareCFile(CFileParts& parts, const std::vector<ComposeEntry>& lateList, 
   const ComposeEntry& entry = lateList.front();
   // Naming order: the other declarations, the model, the value probes.
   for (NormDeclRef d : entry.declarations) parts.declarations.push_back(nameProgramTypes(arena, structs, d));
-  const auto* model = nameProgramTypes(arena, structs, entry.declaration)->as<norm::ProcessDef>();
-  if (model == nullptr) reportUnexpectedFailure("emit c", parts.phase);
-  parts.model = *model;
+  NormDeclRef named = nameProgramTypes(arena, structs, entry.declaration);
+  if (named == entry.declaration || !named->is<norm::ProcessDef>()) reportUnexpectedFailure("emit c", parts.phase);
+  // The named model was made here (in the arena, not const): it is taken
+  // over rather than copied.
+  parts.model = std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(named)->node));
   for (const ValueProbeEntry& probe : *cells.valueProbes)
     if (*probe.statement != nullptr) *probe.statement = nameStmTypes(arena, structs, *probe.statement);
   parts.arena = &arena;

@@ -1,5 +1,7 @@
 #include "backend/c/c_state_record.h"
 
+#include <algorithm>
+
 #include "backend/c/c_type_utils_fields.h"
 
 namespace velc {
@@ -12,7 +14,48 @@ std::ostream& ln(std::ostream& os, int indent = 0) {
   return os;
 }
 
+// The lines of compare_value for fields [from, to).
+void printCompareLines(const norm::Record& state, std::size_t from, std::size_t to, TypeUtilsContext& ctx) {
+  for (std::size_t i = from; i < to; ++i) {
+    const StructEntry& f = state.fields[i];
+    std::string c = cName(f.name);
+    printCompareField(component(f.type, ctx), "e1->" + c, "e2->" + c, 2, ctx);
+  }
+}
+
+// The lines of sprint_value for fields [from, to), each after the
+// separator but the first field's.
+void printSprintLines(const norm::Record& state, std::size_t from, std::size_t to, TypeUtilsContext& ctx) {
+  std::ostream& os = *ctx.out;
+  for (std::size_t i = from; i < to; ++i) {
+    const StructEntry& f = state.fields[i];
+    if (i > 0) ln(os, 2) << "PUTS(pmap->r.s);";
+    ln(os, 2) << "PUTN(" << f.name.size() << ",pmap->n," << cString(f.name)
+              << "); PUTS(pmap->r.b); "
+              << sprintField(component(f.type, ctx), "v->" + cName(f.name), ctx);
+  }
+}
+
+void printPackLines(const norm::Record& state, bool pack, std::size_t from, std::size_t to,
+                    TypeUtilsContext& ctx) {
+  std::ostream& os = *ctx.out;
+  for (std::size_t i = from; i < to; ++i) {
+    const StructEntry& f = state.fields[i];
+    std::string x = "v->" + cName(f.name);
+    const NormType& t = component(f.type, ctx);
+    ln(os, 2) << "data += " << (pack ? packField(t, x, ctx) : unpackField(t, x, ctx)) << ';';
+  }
+}
+
 }  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> stateHelperRanges(std::size_t fields, std::size_t lines) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  if (fields <= kStateFieldsInOneFunction) return ranges;
+  for (std::size_t i = 0; i < lines; i += kStateLinesPerHelper)
+    ranges.emplace_back(i, std::min(lines, i + kStateLinesPerHelper));
+  return ranges;
+}
 
 void printSharedStorage(const std::string& name, const NormType& type, TypeUtilsContext& ctx) {
   std::ostream& os = *ctx.out;
@@ -50,29 +93,38 @@ void printSharedStorage(const std::string& name, const NormType& type, TypeUtils
 
 void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
   std::ostream& os = *ctx.out;
+  const std::size_t count = state.fields.size();
+  const auto helpers = stateHelperRanges(count, count);
+  for (std::size_t k = 0; k < helpers.size(); ++k) {
+    os << '\n';
+    ln(os) << kStateHelper << "int compare_value_" << k + 1 << " (struct value *e1, struct value *e2) {";
+    printCompareLines(state, helpers[k].first, helpers[k].second, ctx);
+    ln(os, 2) << "return 0;";
+    ln(os) << "}";
+  }
   os << '\n';
   ln(os) << "int compare_value (struct value *e1, struct value *e2) {";
-  for (const StructEntry& f : state.fields) {
-    std::string c = cName(f.name);
-    printCompareField(component(f.type, ctx), "e1->" + c, "e2->" + c, 2, ctx);
-  }
+  if (helpers.empty()) printCompareLines(state, 0, count, ctx);
+  for (std::size_t k = 0; k < helpers.size(); ++k)
+    ln(os, 2) << "{int r = compare_value_" << k + 1 << "(e1,e2); if (r) return r;}";
   ln(os, 2) << "return 0;";
   ln(os) << "}";
 
+  for (std::size_t k = 0; k < helpers.size(); ++k) {
+    os << '\n';
+    ln(os) << kStateHelper << "char *sprint_value_" << k + 1 << " (char *buff, struct value *v, const struct pmap *pmap) {";
+    printSprintLines(state, helpers[k].first, helpers[k].second, ctx);
+    ln(os, 2) << "return buff;";
+    ln(os) << "}";
+  }
   os << '\n';
   ln(os) << "static int sprint_value (int sz, char *buff, key s, const struct pmap *pmap) {";
   ln(os, 2) << "struct value *v = lookup(s);";
   ln(os, 2) << "avail = sz - 1;";
   ln(os, 2) << "/* prints state into buff: */";
   ln(os, 2) << "PUTS(pmap->r.l);";
-  bool first = true;
-  for (const StructEntry& f : state.fields) {
-    if (!first) ln(os, 2) << "PUTS(pmap->r.s);";
-    first = false;
-    ln(os, 2) << "PUTN(" << f.name.size() << ",pmap->n," << cString(f.name)
-              << "); PUTS(pmap->r.b); "
-              << sprintField(component(f.type, ctx), "v->" + cName(f.name), ctx);
-  }
+  if (helpers.empty()) printSprintLines(state, 0, count, ctx);
+  for (std::size_t k = 0; k < helpers.size(); ++k) ln(os, 2) << "buff = sprint_value_" << k + 1 << " (buff, v, pmap);";
   ln(os, 2) << "PUTS(pmap->r.r);";
   ln(os, 2) << "return (avail<0) ? -1 : (sz - avail - 1);";
   ln(os) << "}";
@@ -86,14 +138,20 @@ void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
   }
 
   for (bool pack : {true, false}) {
-    os << '\n';
-    ln(os) << "size_t " << (pack ? "pack_value" : "unpack_value") << " (struct value* v, char* data) {";
-    ln(os, 2) << "const char* orig = data;";
-    for (const StructEntry& f : state.fields) {
-      std::string x = "v->" + cName(f.name);
-      const NormType& t = component(f.type, ctx);
-      ln(os, 2) << "data += " << (pack ? packField(t, x, ctx) : unpackField(t, x, ctx)) << ';';
+    const char* name = pack ? "pack_value" : "unpack_value";
+    for (std::size_t k = 0; k < helpers.size(); ++k) {
+      os << '\n';
+      ln(os) << kStateHelper << "size_t " << name << '_' << k + 1 << " (struct value* v, char* data) {";
+      ln(os, 2) << "const char* orig = data;";
+      printPackLines(state, pack, helpers[k].first, helpers[k].second, ctx);
+      ln(os, 2) << "return data - orig;";
+      ln(os) << "}";
     }
+    os << '\n';
+    ln(os) << "size_t " << name << " (struct value* v, char* data) {";
+    ln(os, 2) << "const char* orig = data;";
+    if (helpers.empty()) printPackLines(state, pack, 0, count, ctx);
+    for (std::size_t k = 0; k < helpers.size(); ++k) ln(os, 2) << "data += " << name << '_' << k + 1 << "(v, data);";
     ln(os, 2) << "return data - orig;";
     ln(os) << "}";
   }

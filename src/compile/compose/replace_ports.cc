@@ -22,8 +22,9 @@ class PortReplacer {
   NormStmRef replace(NormStmRef s) {
     return mapSeqTree(
         s, [&](NormStmRef leaf) { return replaceLeaf(leaf); },
-        [&](const norm::Seq&, NormStmRef first, NormStmRef second) {
-          return makeStm(arena_, norm::Seq{first, second});
+        [&](NormStmRef node, const norm::Seq& q, NormStmRef first, NormStmRef second) {
+          // A statement without a port keeps its node.
+          return first == q.first && second == q.second ? node : makeStm(arena_, norm::Seq{first, second});
         });
   }
 

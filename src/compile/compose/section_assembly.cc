@@ -1,7 +1,9 @@
 #include "compile/compose/section_assembly.h"
 
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/internal_failure.h"
 #include "compile/convert/flat_names.h"
@@ -52,8 +54,13 @@ AssembledModel assemble(const std::vector<const ComposeEntry*>& entries, const T
   AssembledModel out;
   for (const ComposeEntry* e : entries)
     if (!e->declaration || !e->declaration->is<norm::ProcessDef>()) fail();
+  // The sections' processes are made for the assembly alone (in the
+  // arena, not const): their transitions are taken over.
+  auto owned = [](const ComposeEntry* e) -> norm::ProcessDef& {
+    return std::get<norm::ProcessDef>(const_cast<NormDecl*>(e->declaration)->node);
+  };
   if (entries.size() == 1) {
-    out.model = *entries.front()->declaration->as<norm::ProcessDef>();
+    out.model = std::move(owned(entries.front()));
   } else {
     NameClashCheck clashes(phase);
     norm::ProcessDef& m = out.model;
@@ -75,7 +82,8 @@ AssembledModel assemble(const std::vector<const ComposeEntry*>& entries, const T
       append(m.vars, d.vars);
       append(m.portDecls, d.portDecls);
       append(m.priorities, d.priorities);
-      append(m.transitions, d.transitions);
+      std::vector<Trans>& ts = owned(entries[k]).transitions;
+      m.transitions.insert(m.transitions.end(), std::make_move_iterator(ts.begin()), std::make_move_iterator(ts.end()));
       append(inits, to->targets);
     }
     m.init = arena.make<NormStm>(NormStm{norm::To{std::move(inits)}});

@@ -2,6 +2,7 @@
 // Walks along trees of Seq nodes with loops, so that a long sequence (an
 // unrolled loop, a long chain of assignments) never deepens the stack.
 // Statements other than Seq are the leaves; they are visited left to right.
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -10,10 +11,13 @@
 namespace velc {
 
 // Rebuilds the Seq tree rooted at `s`: leaf(stm) maps each leaf, and
-// join(seq, first, second) combines the two rebuilt parts of a Seq node.
+// join(seq, first, second) combines the two rebuilt parts of a Seq node;
+// a join(node, seq, first, second) is also handed the Seq's own node, so
+// that it can keep a node whose parts are unchanged.
 template <class Leaf, class Join>
 NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
   struct Frame {
+    NormStmRef node;
     const norm::Seq* seq;
     NormStmRef first;
     bool firstDone;
@@ -22,7 +26,7 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
   NormStmRef current = s;
   for (;;) {
     while (const auto* q = current->as<norm::Seq>()) {
-      stack.push_back(Frame{q, nullptr, false});
+      stack.push_back(Frame{current, q, nullptr, false});
       current = q->first;
     }
     NormStmRef result = leaf(current);
@@ -35,7 +39,10 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
         current = f.seq->second;
         break;
       }
-      result = join(*f.seq, f.first, result);
+      if constexpr (std::is_invocable_v<Join&, NormStmRef, const norm::Seq&, NormStmRef, NormStmRef>)
+        result = join(f.node, *f.seq, f.first, result);
+      else
+        result = join(*f.seq, f.first, result);
       stack.pop_back();
     }
   }
@@ -62,31 +69,40 @@ bool anySeqLeaf(NormStmRef s, Visit&& visit) {
 // The compound statements every expression walker rebuilds alike: Foreach,
 // While, If and Select around exp(e) and stm(s) of their parts; nullptr
 // for any other statement, which the walker handles itself.
+// A statement whose parts all come back unchanged keeps its node.
 template <class Make, class Exp, class Stm>
 NormStmRef rebuildCompound(NormStmRef s, Make&& make, Exp&& exp, Stm&& stm) {
   if (const auto* n = s->as<norm::Foreach>()) {
     NormExpRef variable = exp(n->variable);
-    return make(norm::Foreach{variable, stm(n->body)});
+    NormStmRef body = stm(n->body);
+    return variable == n->variable && body == n->body ? s : make(norm::Foreach{variable, body});
   }
   if (const auto* n = s->as<norm::While>()) {
     NormExpRef condition = exp(n->condition);
-    return make(norm::While{condition, stm(n->body)});
+    NormStmRef body = stm(n->body);
+    return condition == n->condition && body == n->body ? s : make(norm::While{condition, body});
   }
   if (const auto* n = s->as<norm::If>()) {
     NormExpRef condition = exp(n->condition);
     NormStmRef thenPart = stm(n->thenPart);
-    return make(norm::If{condition, thenPart, stm(n->elsePart)});
+    NormStmRef elsePart = stm(n->elsePart);
+    if (condition == n->condition && thenPart == n->thenPart && elsePart == n->elsePart) return s;
+    return make(norm::If{condition, thenPart, elsePart});
   }
   if (const auto* n = s->as<norm::Select>()) {
     std::vector<NormStmList> groups;
     groups.reserve(n->groups.size());
+    bool same = true;
     for (const NormStmList& g : n->groups) {
       NormStmList alternatives;
       alternatives.reserve(g.size());
-      for (NormStmRef a : g) alternatives.push_back(stm(a));
+      for (NormStmRef a : g) {
+        alternatives.push_back(stm(a));
+        same = same && alternatives.back() == a;
+      }
       groups.push_back(std::move(alternatives));
     }
-    return make(norm::Select{std::move(groups)});
+    return same ? s : make(norm::Select{std::move(groups)});
   }
   return nullptr;
 }

@@ -124,7 +124,9 @@ class PortRenamer {
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
         s, [this](NormStmRef leaf) { return one(leaf); },
-        [this](const norm::Seq&, NormStmRef a, NormStmRef b) { return makeStm(arena_, norm::Seq{a, b}); });
+        [this](NormStmRef node, const norm::Seq& q, NormStmRef a, NormStmRef b) {
+          return a == q.first && b == q.second ? node : makeStm(arena_, norm::Seq{a, b});
+        });
   }
 
  private:

@@ -57,7 +57,7 @@ class Unfolder {
 
   NormDeclRef unfold(const NormDecl& d, const ValueStore& values, const RenamingList& ports,
                      const RenamingList& shared, const ValueStore* enclosing) {
-    if (const auto* p = d.as<norm::ProcessDef>()) return process(*p, values, ports, shared, enclosing);
+    if (const auto* p = d.as<norm::ProcessDef>()) return process(norm::ProcessDef(*p), values, ports, shared, enclosing);
     if (const auto* c = d.as<norm::ComponentDef>()) return component(*c, values, ports, shared, enclosing);
     throw UnfoldFailure{"neither a process nor a component"};
   }
@@ -88,7 +88,8 @@ class Unfolder {
     return out;
   }
 
-  NormDeclRef process(const norm::ProcessDef& p, const ValueStore& values, const RenamingList& ports,
+  // Takes the instance over: its transitions move into the unfolded one.
+  NormDeclRef process(norm::ProcessDef p, const ValueStore& values, const RenamingList& ports,
                       const RenamingList& shared, const ValueStore* enclosing) {
     InstanceValues v(enclosing);
     std::vector<std::string> targets = evaluate(v, p.tmps, p.vars, p.init, values, shared);
@@ -97,16 +98,12 @@ class Unfolder {
     out.states = p.states;
     out.tmps = withValues(p.tmps, v.tmps);
     out.vars = withValues(p.vars, v.vars);
-    out.portDecls = p.portDecls;
-    out.priorities = p.priorities;
+    out.portDecls = std::move(p.portDecls);
+    out.priorities = std::move(p.priorities);
     out.init = makeStm(arena_, norm::To{std::move(targets)});
     const RenameNames sharedNames{&shared};
-    out.transitions.reserve(p.transitions.size());
-    for (const Trans& t : p.transitions) {
-      Trans renamed = t;
-      renamed.action = renamePortsStm(t.action, ports, sharedNames, arena_);
-      out.transitions.push_back(std::move(renamed));
-    }
+    out.transitions = std::move(p.transitions);
+    for (Trans& t : out.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
     NormDeclRef result = makeDecl(arena_, std::move(out));
     cells_.unfolded.push_back(result);
 
@@ -226,7 +223,13 @@ class Unfolder {
       shared.pushBack(std::move(variable), param.name);
     }
 
-    NormDeclRef unfolded = unfold(*made, values, ports, shared, &env.store);
+    // The instance was made for this walk alone (in the arena, not const):
+    // a process instance is taken over rather than copied.
+    NormDeclRef unfolded =
+        made->is<norm::ProcessDef>()
+            ? process(std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(made)->node)), values, ports, shared,
+                      &env.store)
+            : unfold(*made, values, ports, shared, &env.store);
     if (const auto* p = unfolded->as<norm::ProcessDef>())
       return makeComp(arena_, norm::Instantiation{p->name, {}, {}});
     const auto& c = std::get<norm::ComponentDef>(unfolded->node);

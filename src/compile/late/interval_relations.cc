@@ -281,16 +281,16 @@ class TransitionKeys {
 
 }  // namespace
 
-std::vector<Trans> intervalRelations(const std::vector<Trans>& transitions, RemovedTransitions& relation,
+std::vector<Trans> intervalRelations(std::vector<Trans> transitions, RemovedTransitions& relation,
                                      std::int32_t digits, const PhaseContext& phase) {
   for (const Trans& t : transitions)
     if (t.label.parts.size() != 1) reportUnexpectedFailure("intervalRelations", phase);
   TransitionKeys keys(digits, phase);
   std::unordered_set<std::string> kept;
   std::vector<Trans> out;
-  for (const Trans& t : transitions) {
+  for (Trans& t : transitions) {
     if (kept.insert(keys.key(t)).second)
-      out.push_back(t);
+      out.push_back(std::move(t));
     else
       relation.pushFront(t.label.parts.front(), t.lower);
   }

@@ -30,7 +30,7 @@
 
 namespace velc {
 
-std::vector<Trans> intervalRelations(const std::vector<Trans>& transitions, RemovedTransitions& relation,
+std::vector<Trans> intervalRelations(std::vector<Trans> transitions, RemovedTransitions& relation,
                                      std::int32_t digits, const PhaseContext& phase);
 
 }  // namespace velc

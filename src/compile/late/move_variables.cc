@@ -53,7 +53,7 @@ class VariablePass {
         arena_(arena),
         phase_(phase) {}
 
-  norm::ProcessDef round(const norm::ProcessDef& p, bool& changed) {
+  norm::ProcessDef round(norm::ProcessDef p, bool& changed) {
     std::vector<const VarEntry*> declared;
     for (const auto* list : {&p.consts, &p.tmps, &p.vars})
       for (const VarEntry& v : *list) declared.push_back(&v);
@@ -76,10 +76,15 @@ class VariablePass {
       }
     }
 
-    norm::ProcessDef out = p;
-    out.consts.clear();
-    out.tmps.clear();
-    out.vars.clear();
+    // The variables and transitions are sorted out below; the rest is
+    // taken over.
+    norm::ProcessDef out;
+    out.name = std::move(p.name);
+    out.ports = std::move(p.ports);
+    out.params = std::move(p.params);
+    out.states = std::move(p.states);
+    out.portDecls = std::move(p.portDecls);
+    out.priorities = std::move(p.priorities);
     ValueStore known;
     ReadsNames removed;
     for (const VarEntry* v : declared) {
@@ -109,8 +114,8 @@ class VariablePass {
     const VarQuery removedQuery{std::move(removed)};
     const EvalContext eval{&arena_, phase_, settings_.detail, false};
     const SimplifyContext simplify{known, removedQuery, settings_.keepTrans, changed, eval};
-    out.transitions.clear();
-    for (const Trans& t : p.transitions) {
+    out.transitions.reserve(p.transitions.size());
+    for (Trans& t : p.transitions) {
       std::optional<NormStmRef> action = simplifyStm(t.action, simplify);
       if (!action) {
         if (t.label.parts.size() != 1) reportUnexpectedFailure("moveVariables", phase_);
@@ -119,7 +124,8 @@ class VariablePass {
         if (settings_.properties) deadNames_.push_front(t.label.parts.front());
         continue;
       }
-      out.transitions.push_back(Trans{t.lower, t.interval, *action, sortNames(t.sources), t.label});
+      out.transitions.push_back(
+          Trans{std::move(t.lower), t.interval, *action, sortNames(t.sources), std::move(t.label)});
     }
     return out;
   }
@@ -148,15 +154,14 @@ std::vector<std::string> protectedVariables(const TranslationLists& lists) {
   return names;
 }
 
-norm::ProcessDef moveVariables(const norm::ProcessDef& model, const std::vector<std::string>& protectedNames,
+norm::ProcessDef moveVariables(norm::ProcessDef model, const std::vector<std::string>& protectedNames,
                                const MoveVariablesSettings& settings, DeadTransitionList& dead,
                                DeadNameList& deadNames, Arena& arena, const PhaseContext& phase) {
   VariablePass pass(protectedNames, settings, dead, deadNames, arena, phase);
-  norm::ProcessDef current = model;
   for (;;) {
     bool changed = false;
-    current = pass.round(current, changed);
-    if (!changed) return current;
+    model = pass.round(std::move(model), changed);
+    if (!changed) return model;
   }
 }
 

@@ -43,7 +43,7 @@ struct MoveVariablesSettings {
 
 std::vector<std::string> protectedVariables(const TranslationLists& lists);
 
-norm::ProcessDef moveVariables(const norm::ProcessDef& model, const std::vector<std::string>& protectedNames,
+norm::ProcessDef moveVariables(norm::ProcessDef model, const std::vector<std::string>& protectedNames,
                                const MoveVariablesSettings& settings, DeadTransitionList& dead,
                                DeadNameList& deadNames, Arena& arena, const PhaseContext& phase);
 

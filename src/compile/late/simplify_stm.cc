@@ -19,9 +19,11 @@ class Simplifier {
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
         s, [&](NormStmRef leaf) { return single(leaf); },
-        [&](const norm::Seq&, NormStmRef first, NormStmRef second) {
+        [&](NormStmRef node, const norm::Seq& q, NormStmRef first, NormStmRef second) {
           if (first->is<norm::Null>()) return second;
           if (second->is<norm::Null>()) return first;
+          // A statement that comes back unchanged keeps its node.
+          if (first == q.first && second == q.second) return node;
           return makeStm(arena_, norm::Seq{first, second});
         });
   }
@@ -56,11 +58,11 @@ class Simplifier {
         NormExpRef r = c;
         while (const auto* let = r->as<norm::LetExp>()) r = let->result;
         if (r->is<norm::False>()) return falseGuard(c);
-        return makeStm(arena_, norm::On{c});
+        return c == n->condition ? s : makeStm(arena_, norm::On{c});
       }
       if (c->is<norm::True>()) return normNull();
       if (c->is<norm::False>()) return falseGuard(c);
-      return makeStm(arena_, norm::On{c});
+      return c == n->condition ? s : makeStm(arena_, norm::On{c});
     }
     if (const auto* n = s->as<norm::Assign>()) {
       NormExpRef target = fold(n->target);
@@ -68,7 +70,8 @@ class Simplifier {
         ctx_.changed = true;
         return normNull();
       }
-      return makeStm(arena_, norm::Assign{fold(n->value), target});
+      NormExpRef value = fold(n->value);
+      return value == n->value && target == n->target ? s : makeStm(arena_, norm::Assign{value, target});
     }
     if (const auto* n = s->as<norm::Foreach>()) return makeStm(arena_, norm::Foreach{n->variable, stm(n->body)});
     if (const auto* n = s->as<norm::While>()) {
@@ -80,7 +83,10 @@ class Simplifier {
       if (c->is<norm::False>()) return normNull();
       return makeStm(arena_, norm::While{c, stm(n->body)});
     }
-    if (const auto* n = s->as<norm::To>()) return makeStm(arena_, norm::To{sortNames(n->targets)});
+    if (const auto* n = s->as<norm::To>()) {
+      std::vector<std::string> targets = sortNames(n->targets);
+      return targets == n->targets ? s : makeStm(arena_, norm::To{std::move(targets)});
+    }
     if (const auto* n = s->as<norm::If>()) {
       NormExpRef c = fold(n->condition);
       if (c->is<norm::True>()) return stm(n->thenPart);

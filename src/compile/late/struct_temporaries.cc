@@ -254,12 +254,12 @@ struct Rewriter {
   }
 };
 
-NormDeclRef rewriteProcess(Rewriter& rw, const norm::ProcessDef& p, bool optimize) {
-  norm::ProcessDef out = p;
+NormDeclRef rewriteProcess(Rewriter& rw, norm::ProcessDef p, bool optimize) {
+  norm::ProcessDef out = std::move(p);
   if (!optimize) {
-    std::vector<VarEntry> vars = p.consts;
-    vars.insert(vars.end(), p.tmps.begin(), p.tmps.end());
-    vars.insert(vars.end(), p.vars.begin(), p.vars.end());
+    std::vector<VarEntry> vars = out.consts;
+    vars.insert(vars.end(), out.tmps.begin(), out.tmps.end());
+    vars.insert(vars.end(), out.vars.begin(), out.vars.end());
     out.vars = std::move(vars);
     out.consts.clear();
     out.tmps.clear();
@@ -301,6 +301,18 @@ NormDeclRef normStructures(Arena& arena, NormDeclRef decl, const PhaseContext& p
     return rewriteFunction(rw, *f);
   }
   return decl;
+}
+
+NormDeclRef normStructures(Arena& arena, norm::ProcessDef process, const PhaseContext& phase,
+                           TemporaryNaming& naming, bool optimize) {
+  Rewriter rw{arena, naming, phase, "normStructures process"};
+  try {
+    return rewriteProcess(rw, std::move(process), optimize);
+  } catch (const Bye&) {
+    throw;
+  } catch (...) {
+    reportUnexpectedFailure("normStructures process", phase);
+  }
 }
 
 NormStmRef normStructuresStm(Arena& arena, NormStmRef stm, TemporaryNaming& naming,

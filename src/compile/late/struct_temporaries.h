@@ -10,6 +10,8 @@
 //     transition numbers its temporaries from 0, functions go on with the
 //     run's numbering; without optimize ("-g") a process's consts and tmps
 //     move to the front of its vars.
+//   normStructures(arena, process, phase, naming, optimize) -> the same for
+//     a process handed over by value, rewritten without a copy.
 //   normStructuresStm(arena, stm, naming, scope, phase) -> the statement
 //     rewritten; the temporaries it made are appended to scope, for the
 //     caller to declare.
@@ -32,6 +34,8 @@ struct TemporaryNaming {
 using TemporaryScope = std::vector<norm::Local>;
 
 NormDeclRef normStructures(Arena& arena, NormDeclRef decl, const PhaseContext& phase,
+                           TemporaryNaming& naming, bool optimize);
+NormDeclRef normStructures(Arena& arena, norm::ProcessDef process, const PhaseContext& phase,
                            TemporaryNaming& naming, bool optimize);
 NormStmRef normStructuresStm(Arena& arena, NormStmRef stm, TemporaryNaming& naming,
                              TemporaryScope& scope, const PhaseContext& phase);

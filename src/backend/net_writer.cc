@@ -1,9 +1,9 @@
 #include "backend/net_writer.h"
 
-#include <charconv>
 #include <string_view>
 #include <unordered_set>
 
+#include "backend/text_out.h"
 #include "base/internal_failure.h"
 #include "compile/norm/time_scale.h"
 
@@ -14,12 +14,6 @@ namespace {
 constexpr std::string_view kStep = "emit net";
 
 using NameSet = std::unordered_set<std::string_view>;
-
-void writeDecimal(std::ostream& out, std::int32_t value) {
-  char buf[16];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.write(buf, r.ptr - buf);
-}
 
 // The states an action goes to: the targets of its To statements, in
 // order, through sequences; any other statement contributes none.
@@ -45,11 +39,11 @@ const std::string& transitionName(const Trans& t, const PhaseContext& phase) {
   return t.label.parts.front();
 }
 
-void writeScaled(std::ostream& out, double v, std::int32_t digits, const PhaseContext& phase) {
-  writeDecimal(out, scaleBound(v, digits, phase));
+void writeScaled(TextOut& out, double v, std::int32_t digits, const PhaseContext& phase) {
+  out << scaleBound(v, digits, phase);
 }
 
-void writeInterval(std::ostream& out, const TimeInterval& interval, bool aadl,
+void writeInterval(TextOut& out, const TimeInterval& interval, bool aadl,
                    std::int32_t digits, const PhaseContext& phase) {
   const TimeBound& left = interval.left;
   if (const auto* c = std::get_if<Closed>(&left.node)) {
@@ -132,7 +126,7 @@ ArcGroups arcGroups(const Trans& t, bool aadl, const PhaseContext& phase) {
   return groups;
 }
 
-void writeArcs(std::ostream& out, const std::vector<Arc>& arcs) {
+void writeArcs(TextOut& out, const std::vector<Arc>& arcs) {
   bool first = true;
   for (const Arc& arc : arcs) {
     if (!first) out << ' ';
@@ -143,9 +137,10 @@ void writeArcs(std::ostream& out, const std::vector<Arc>& arcs) {
 
 }  // namespace
 
-std::vector<std::string> writeNet(std::ostream& out, const norm::ProcessDef& model,
+std::vector<std::string> writeNet(std::ostream& stream, const norm::ProcessDef& model,
                                   const Options& options, std::int32_t digits,
                                   const PhaseContext& phase) {
+  TextOut out(&stream);
   const auto* init = model.init ? model.init->as<norm::To>() : nullptr;
   if (!init) reportUnexpectedFailure(kStep, phase);
   const bool aadl = options.aadl != 0;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <sstream>
 
 #include "backend/c/c_stm_text.h"
 #include "base/internal_failure.h"
@@ -31,7 +30,7 @@ class ExpWriter {
   }
 
  private:
-  std::ostream& os() { return *c_.out; }
+  TextOut& os() { return *c_.out; }
   [[noreturn]] void fail(std::string_view message) { reportUnexpectedFailure(message, c_.phase); }
 
   void list(const NormExpList& xs) {
@@ -247,7 +246,7 @@ class InitWriter {
   InitWriter(CExpContext& ctx, std::string_view prefix) : c_(ctx), prefix_(prefix) {}
 
   void value(const std::string& path, const NormExp& v) {
-    std::ostream& os = *c_.out;
+    TextOut& os = *c_.out;
     if (const auto* k = v.as<norm::EnumConst>()) {
       line(path) << '=' << c_.constant(k->type, k->name) << ';';
     } else if (const auto* k = v.as<norm::UnionConst>()) {
@@ -273,7 +272,7 @@ class InitWriter {
   }
 
  private:
-  std::ostream& line(const std::string& path) { return *c_.out << "\n  " << prefix_ << path; }
+  TextOut& line(const std::string& path) { return *c_.out << "\n  " << prefix_ << path; }
   void elements(const std::string& path, const NormExpList& xs) {
     for (std::size_t i = 0; i < xs.size(); ++i) value(path + ".at[" + std::to_string(i) + ']', *xs[i]);
   }
@@ -310,12 +309,12 @@ NormTypeRef valueType(const NormExp& e) {
 void print_Exp(CExpContext& ctx, const NormExp& e) { ExpWriter(ctx).exp(e); }
 
 std::string expText(CExpContext& ctx, const NormExp& e) {
-  std::ostringstream text;
-  std::ostream* saved = ctx.out;
+  TextOut text;
+  TextOut* saved = ctx.out;
   ctx.out = &text;
   print_Exp(ctx, e);
   ctx.out = saved;
-  return std::move(text).str();
+  return text.take();
 }
 
 void printInitValue(CExpContext& ctx, std::string_view prefix, std::string_view name, const NormExp& value) {

@@ -22,13 +22,13 @@
 // NAME"I"(operands,lo,hi), nat NAME"N"(operands), int the interval form
 // over the whole of int, so that overflow, division by zero and the
 // rounding of "/" and "%" are the run-time header's, as at compile time.
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "backend/c/c_names.h"
 #include "backend/c/c_type_text.h"
+#include "backend/text_out.h"
 #include "base/phase_context.h"
 #include "compile/late/stm_var_sets.h"
 #include "compile/late/struct_naming.h"
@@ -39,7 +39,7 @@ namespace velc {
 // The setting in which expressions and statements are written; the caller
 // makes one per file and changes statePrefix per function.
 struct CExpContext {
-  std::ostream* out = nullptr;
+  TextOut* out = nullptr;
   PhaseContext phase;
   const StructTable* structs = nullptr;
   // Before every variable that is not local: "v->" in guards and state

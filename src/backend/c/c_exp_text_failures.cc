@@ -1,6 +1,5 @@
 #include "backend/c/c_exp_text_failures.h"
 
-#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,7 +10,7 @@
 namespace velc {
 
 CNameSet failingFunctions(const NormDeclList& decls, const StructTable* structs, const PhaseContext& phase) {
-  std::ostream nowhere(nullptr);
+  TextOut nowhere;  // the text of the dry runs, dropped
   // The callers of each function, and the functions that fail by themselves.
   std::unordered_map<std::string, std::vector<std::string>> callers;
   std::vector<std::string> pending;
@@ -26,6 +25,7 @@ CNameSet failingFunctions(const NormDeclList& decls, const StructTable* structs,
     dry.structs = structs;
     dry.calledFunctions = &called;
     printCStm(dry, 4, *f->body);
+    nowhere.clear();  // only the calls and failures are wanted
     for (std::string& g : called) callers[std::move(g)].push_back(f->name);
     if (!dry.cannotFail && failing.insert(f->name).second) pending.push_back(f->name);
   }

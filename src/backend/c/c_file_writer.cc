@@ -47,18 +47,20 @@ void writeCFiles(std::ostream& c, std::ostream& h, const std::vector<ComposeEntr
   if (lateList.empty()) reportUnexpectedFailure("emit c", phase);
   const auto* model = lateList.front().declaration->as<norm::ProcessDef>();
   if (!model) reportUnexpectedFailure("emit c", phase);
-  writeCPreamble(c, settings);
+  TextOut text(&c);
+  writeCPreamble(text, settings);
   if (!needsHeader(*model)) {
-    writeMinimalCFile(c);
+    writeMinimalCFile(text);
     return;
   }
-  CFileParts parts(c, phase);
+  CFileParts parts(text, phase);
   prepareCFile(parts, lateList, cells, options);
-  writeHeaderFile(parts, h);
+  TextOut header(&h);
+  writeHeaderFile(parts, header);
   writeStorageBlock(parts, settings.headerName);
   writeDeclarations(parts, options);
   writeModel(parts, *cells.valueProbes, settings, options);
-  c.flush();
+  text.flush();
 }
 
 }  // namespace velc

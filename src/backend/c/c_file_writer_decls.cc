@@ -8,13 +8,13 @@ namespace velc {
 
 namespace {
 
-void declare(CFileParts& parts, std::ostream& out, std::string_view declarator, NormTypeRef type) {
+void declare(CFileParts& parts, TextOut& out, std::string_view declarator, NormTypeRef type) {
   if (type == nullptr) reportUnexpectedFailure("print_Type", parts.phase);
   print_Type(declarator, *type, CTypeContext{&out, parts.phase, parts.structs, &parts.names});
 }
 
 void writeExtern(CFileParts& parts, const norm::ExternDef& e) {
-  std::ostream& os = parts.c;
+  TextOut& os = parts.c;
   os << "\n\n/* C function " << e.name << " */\nextern ";
   declare(parts, os, e.name, e.result);
   os << " (";
@@ -29,7 +29,7 @@ void writeExtern(CFileParts& parts, const norm::ExternDef& e) {
 
 }  // namespace
 
-void writeHeaderFile(CFileParts& parts, std::ostream& h) {
+void writeHeaderFile(CFileParts& parts, TextOut& h) {
   parts.c.flush();
   h << "\n/* velmor headers */\n#include \"velmor.h\"";
   for (const StructEntry& s : parts.structs->entries) {
@@ -42,7 +42,7 @@ void writeHeaderFile(CFileParts& parts, std::ostream& h) {
 }
 
 void writeStorageBlock(CFileParts& parts, const std::string& headerName) {
-  std::ostream& os = parts.c;
+  TextOut& os = parts.c;
   os << "\n\n/* velmor and private headers */\n#include \"" << headerName << "\"\n\n"
      << "/* storage headers */\n#include \"pack.h\"\n#include \"store.h\"\n\nstatic storage_t values_storage;";
   if (!parts.shared.empty()) {

@@ -17,7 +17,7 @@ void declare(CFileParts& parts, std::string_view declarator, NormTypeRef type) {
 }
 
 void writeState(CFileParts& parts, const Options& options) {
-  std::ostream& os = parts.c;
+  TextOut& os = parts.c;
   const norm::ProcessDef& m = parts.model;
   if (!m.consts.empty()) {
     os << "\n\n/* read-only temporary variables */";
@@ -38,7 +38,7 @@ void writeState(CFileParts& parts, const Options& options) {
 }
 
 void writeInitial(CFileParts& parts, const std::vector<ValueProbeEntry>& probes, const Options& options) {
-  std::ostream& os = parts.c;
+  TextOut& os = parts.c;
   const norm::ProcessDef& m = parts.model;
   CExpContext& exp = parts.exp;
   const auto helpers = stateHelperRanges(m.vars.size(), m.vars.size());
@@ -77,7 +77,7 @@ void writeInitial(CFileParts& parts, const std::vector<ValueProbeEntry>& probes,
 }
 
 void writeFinal(CFileParts& parts) {
-  std::ostream& os = parts.c;
+  TextOut& os = parts.c;
   os << "\n\nint final(int debug) {\n  finalize_storage(\"top\", debug, &values_storage);";
   if (!parts.shared.empty()) {
     os << "\n#ifdef SHARE";
@@ -89,7 +89,7 @@ void writeFinal(CFileParts& parts) {
 }
 
 void writeTransitionTable(CFileParts& parts) {
-  std::ostream& os = parts.c;
+  TextOut& os = parts.c;
   const std::vector<Trans>& ts = parts.model.transitions;
   os << "\n\n/* -- predicates and actions */"
         "\n/* by default, pre_t* returns true and act_t* is the identity function */"
@@ -107,7 +107,7 @@ void writeTransitionTable(CFileParts& parts) {
 }
 
 void writeObservers(CFileParts& parts) {
-  std::ostream& os = parts.c;
+  TextOut& os = parts.c;
   std::vector<IntView> views;
   for (const VarEntry& v : parts.model.vars) {
     if (v.type == nullptr) reportUnexpectedFailure("emit c", parts.phase);

@@ -12,7 +12,6 @@
 //     program's structures, externs and functions of base.c.
 //   writeModel(parts, probes, settings, options): the process part of base.c.
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,14 @@
 #include "backend/c/c_names.h"
 #include "backend/c/c_packed_size.h"
 #include "backend/c/c_type_utils.h"
+#include "backend/text_out.h"
 
 namespace velc {
 
 struct CFileParts {
-  CFileParts(std::ostream& c, const PhaseContext& phase) : c(c), phase(phase) {}
+  CFileParts(TextOut& c, const PhaseContext& phase) : c(c), phase(phase) {}
 
-  std::ostream& c;
+  TextOut& c;
   PhaseContext phase;
   Arena* arena = nullptr;
   StructTable* structs = nullptr;
@@ -44,7 +44,7 @@ struct CFileParts {
 
 void prepareCFile(CFileParts& parts, const std::vector<ComposeEntry>& lateList, CWriterCells& cells,
                   const Options& options);
-void writeHeaderFile(CFileParts& parts, std::ostream& h);
+void writeHeaderFile(CFileParts& parts, TextOut& h);
 void writeStorageBlock(CFileParts& parts, const std::string& headerName);
 void writeDeclarations(CFileParts& parts, const Options& options);
 void writeModel(CFileParts& parts, const std::vector<ValueProbeEntry>& probes, const CWriterSettings& settings,

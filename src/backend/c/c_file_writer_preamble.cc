@@ -2,7 +2,7 @@
 
 namespace velc {
 
-void writeCPreamble(std::ostream& out, const CWriterSettings& settings) {
+void writeCPreamble(TextOut& out, const CWriterSettings& settings) {
   out << "/* Created " << settings.now() << " by velc version " << settings.version << " */\n"
       << "#include <stdlib.h>\n#include <math.h>\n#include <string.h>\n#include <stdio.h>\n"
          "#include <stddef.h>\n"
@@ -13,7 +13,7 @@ void writeCPreamble(std::ostream& out, const CWriterSettings& settings) {
   out.flush();
 }
 
-void writeMinimalCFile(std::ostream& out) {
+void writeMinimalCFile(TextOut& out) {
   out << "\n/* minimal functions */\n"
          "typedef int bool;\n"
          "typedef long key;\n"

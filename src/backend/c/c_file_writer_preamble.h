@@ -4,13 +4,12 @@
 // minimal file of a model without data.
 //   writeCPreamble(out, settings): leaves the last line open.
 //   writeMinimalCFile(out): ends the open line and writes the stubs.
-#include <ostream>
-
 #include "backend/c/c_file_writer.h"
+#include "backend/text_out.h"
 
 namespace velc {
 
-void writeCPreamble(std::ostream& out, const CWriterSettings& settings);
-void writeMinimalCFile(std::ostream& out);
+void writeCPreamble(TextOut& out, const CWriterSettings& settings);
+void writeMinimalCFile(TextOut& out);
 
 }  // namespace velc

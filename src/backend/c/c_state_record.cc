@@ -8,10 +8,8 @@ namespace velc {
 
 namespace {
 
-std::ostream& ln(std::ostream& os, int indent = 0) {
-  os << '\n';
-  for (int i = 0; i < indent; ++i) os << ' ';
-  return os;
+TextOut& ln(TextOut& os, int indent = 0) {
+  return (os << '\n').blanks(static_cast<std::size_t>(indent));
 }
 
 // The lines of compare_value for fields [from, to).
@@ -26,7 +24,7 @@ void printCompareLines(const norm::Record& state, std::size_t from, std::size_t 
 // The lines of sprint_value for fields [from, to), each after the
 // separator but the first field's.
 void printSprintLines(const norm::Record& state, std::size_t from, std::size_t to, TypeUtilsContext& ctx) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   for (std::size_t i = from; i < to; ++i) {
     const StructEntry& f = state.fields[i];
     if (i > 0) ln(os, 2) << "PUTS(pmap->r.s);";
@@ -38,7 +36,7 @@ void printSprintLines(const norm::Record& state, std::size_t from, std::size_t t
 
 void printPackLines(const norm::Record& state, bool pack, std::size_t from, std::size_t to,
                     TypeUtilsContext& ctx) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   for (std::size_t i = from; i < to; ++i) {
     const StructEntry& f = state.fields[i];
     std::string x = "v->" + cName(f.name);
@@ -58,7 +56,7 @@ std::vector<std::pair<std::size_t, std::size_t>> stateHelperRanges(std::size_t f
 }
 
 void printSharedStorage(const std::string& name, const NormType& type, TypeUtilsContext& ctx) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   const char* p = storagePrefix(maxPackedSize(type, ctx.sizes)).type;
   os << '\n';
   ln(os) << "#ifdef SHARE";
@@ -92,7 +90,7 @@ void printSharedStorage(const std::string& name, const NormType& type, TypeUtils
 }
 
 void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   const std::size_t count = state.fields.size();
   const auto helpers = stateHelperRanges(count, count);
   for (std::size_t k = 0; k < helpers.size(); ++k) {

@@ -37,9 +37,9 @@ class StmWriter {
   }
 
  private:
-  std::ostream& os() { return *c_.out; }
-  std::ostream& line(int ind) {
-    if (ind >= 0) os() << '\n' << std::string(static_cast<std::size_t>(ind), ' ');
+  TextOut& os() { return *c_.out; }
+  TextOut& line(int ind) {
+    if (ind >= 0) (os() << '\n').blanks(static_cast<std::size_t>(ind));
     return os();
   }
   static int deeper(int ind) { return ind + 2; }
@@ -255,7 +255,7 @@ void printGuards(CExpContext& ctx, const NormExp& guard) {
       pending.push_back(b->left);
       continue;
     }
-    std::ostream& os = *ctx.out;
+    TextOut& os = *ctx.out;
     if (const auto* u = e.as<norm::Unary>(); u != nullptr && (u->code & 15) == kNot) {
       if (const auto* inner = u->operand->as<norm::Unary>(); inner != nullptr && (inner->code & 15) == kNot) {
         pending.push_back(inner->operand);

@@ -22,7 +22,7 @@ void declare(CExpContext& ctx, const std::string& name, NormTypeRef type) { decl
 }  // namespace
 
 void printErrorExit(CExpContext& ctx, NormTypeRef result) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   NormTypeRef s = resolveStructure(ctx.structs, result);
   if (result != nullptr && result->is<norm::Named>() && s != nullptr && !s->is<norm::Enum>()) {
     os << "\n   error: return (";
@@ -34,7 +34,7 @@ void printErrorExit(CExpContext& ctx, NormTypeRef result) {
 }
 
 void printVelmorFunction(CExpContext& ctx, const norm::FunctionDef& f) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   os << "\n\n/* Velmor function " << f.name << " */\n";
   declareC(ctx, "vlm_" + f.name, f.result);
   os << " (";

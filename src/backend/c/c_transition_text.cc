@@ -24,7 +24,7 @@ void declare(CExpContext& ctx, const std::string& name, NormTypeRef type) {
 // The comment line and the model's temporaries that the function names,
 // shared by pre_ and act_.
 void functionHead(CExpContext& ctx, const Trans& t, const ModelTemporaries& tmps, const CNameSet& named) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   os << "\n  /* " << displayName(t, ctx.phase) << " */";
   for (const VarEntry* tmp : tmps.inOrder(named)) {
     os << "\n  ";
@@ -37,7 +37,7 @@ void functionHead(CExpContext& ctx, const Trans& t, const ModelTemporaries& tmps
 // inside it, closes it.
 template <class Body>
 void inBlockScope(CExpContext& ctx, const std::vector<norm::Local>& locals, Body&& body) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   if (locals.empty()) {
     body();
     return;
@@ -125,7 +125,7 @@ void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
       return;
     }
   }
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   os << "\n\nbool pre_" << index << " (key s) {";
   CNameSet named;
   collectNames(*guard, tmps.names(), named);
@@ -149,7 +149,7 @@ void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
   ActionRemainder remainder;
   remainder.collect(t.action);
   if (remainder.statements.empty()) return;
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   os << "\n\nkey act_" << index << " (key s) {";
   CNameSet named;
   for (NormStmRef s : remainder.statements) collectNames(*s, tmps.names(), named);
@@ -180,7 +180,7 @@ void printTransitionFunctions(CExpContext& ctx, const norm::ProcessDef& model, s
   }
 }
 
-void printIndependence(std::ostream& out) {
+void printIndependence(TextOut& out) {
   out << "\n\n/* -- independance relation for transitions, for partial order modes and reset in timed modes -- */"
          "\n/* indices refer to transtable; specifies independance for ALL transitions */"
          "\nbool independant (int t1, int t2) {"

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "backend/c/c_exp_text.h"
+#include "backend/text_out.h"
 #include "compile/norm/norm_decl.h"
 
 namespace velc {
@@ -58,6 +59,6 @@ void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
 void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const ModelTemporaries& tmps);
 void printTagsLine(std::ostream& tagsOut, const Trans& t, const PhaseContext& phase);
 void printTransitionFunctions(CExpContext& ctx, const norm::ProcessDef& model, std::ostream* tagsOut);
-void printIndependence(std::ostream& out);
+void printIndependence(TextOut& out);
 
 }  // namespace velc

@@ -10,7 +10,7 @@ namespace {
 struct TypeWriter {
   std::string_view d;
   const CTypeContext& ctx;
-  std::ostream& os;
+  TextOut& os;
 
   // The scalar word, then a blank and the declarator when there is one.
   void scalar(const char* word) const {

@@ -7,9 +7,9 @@
 //   print_Type(declarator, type, context): writes the text; a type without
 //     C form stops the run as an unexpected failure ("print_Type", or
 //     "print_Named_Type" for a name that is no structure of the table).
-#include <ostream>
 #include <string_view>
 
+#include "backend/text_out.h"
 #include "base/phase_context.h"
 #include "compile/late/struct_naming.h"
 #include "compile/norm/norm_type.h"
@@ -19,7 +19,7 @@ namespace velc {
 class CNames;
 
 struct CTypeContext {
-  std::ostream* out = nullptr;
+  TextOut* out = nullptr;
   PhaseContext phase;
   const StructTable* structs = nullptr;
   // The C names of constructors; without it a constructor is cName of its

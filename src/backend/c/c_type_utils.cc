@@ -30,15 +30,13 @@ Tag tagOf(std::size_t n) {
 struct Writer {
   const std::string& name;
   TypeUtilsContext& ctx;
-  std::ostream& os;
+  TextOut& os;
 
-  std::ostream& ln(int indent = 0) {
-    os << '\n';
-    for (int i = 0; i < indent; ++i) os << ' ';
-    return os;
+  TextOut& ln(int indent = 0) {
+    return (os << '\n').blanks(static_cast<std::size_t>(indent));
   }
   // A function's first line, after an empty line.
-  std::ostream& start() {
+  TextOut& start() {
     os << '\n';
     return ln();
   }

@@ -12,11 +12,11 @@
 //     a name of no structure kind, a type that does not match it or a
 //     component without C form stops the run ("emit c").
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 #include "backend/c/c_names.h"
 #include "backend/c/c_packed_size.h"
+#include "backend/text_out.h"
 #include "compile/norm/norm_decl.h"
 
 namespace velc {
@@ -29,7 +29,7 @@ struct LoopNames {
 };
 
 struct TypeUtilsContext {
-  std::ostream* out = nullptr;
+  TextOut* out = nullptr;
   SizeContext sizes;  // structure table, shared list, phase
   bool share = true;  // the option: which bound sizes the packed strings
   LoopNames* loops = nullptr;

@@ -39,9 +39,9 @@ bool namesEnum(const norm::Named& n, const TypeUtilsContext& ctx) {
   return s->is<norm::Enum>();
 }
 
-void line(std::ostream& os, int indent) {
+void line(TextOut& os, int indent) {
   if (indent < 0) return;
-  os << '\n' << std::string(static_cast<std::size_t>(indent), ' ');
+  (os << '\n').blanks(static_cast<std::size_t>(indent));
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ const NormType& component(NormTypeRef type, const TypeUtilsContext& ctx) {
 
 void printCompareField(const NormType& type, std::string_view a, std::string_view b, int indent,
                        TypeUtilsContext& ctx) {
-  std::ostream& os = *ctx.out;
+  TextOut& os = *ctx.out;
   if (type.is<norm::Bool>()) {
     line(os, indent);
     os << "if (!(" << a << ") && (" << b << ")) return -1;";

@@ -58,7 +58,7 @@ TEST_F(CFailuresTest, FunctionsThatFailReturnAValue) {
        "\n    MATCHERROR(9);\n   error: return 0;\n}"},
   };
   for (const Case& k : cases) {
-    out.str("");
+    out.clear();
     printVelmorFunction(ctx, *k.decl->as<norm::FunctionDef>());
     EXPECT_EQ(out.str(), k.text);
   }

@@ -175,7 +175,7 @@ TEST_F(CExpTextTest, ConstructorsAreQualifiedWhereTwoTypesShareThem) {
 class CInitValueTest : public ::testing::Test, protected CTextNodes {
  protected:
   std::string init(const char* prefix, const char* name, NormExpRef value) {
-    out.str("");
+    out.clear();
     printInitValue(ctx, prefix, name, *value);
     return out.str();
   }

@@ -13,7 +13,7 @@ namespace velc {
 
 struct CTextNodes : LatePassNodes {
   StructTable table;
-  std::ostringstream out;
+  TextOut out;
   CExpContext ctx;
 
   CTextNodes() {
@@ -40,21 +40,21 @@ struct CTextNodes : LatePassNodes {
 
   // The text of e, with cannotFail set before and read after.
   std::string exp(NormExpRef x, bool* canFail = nullptr) {
-    out.str("");
+    out.clear();
     ctx.cannotFail = true;
     print_Exp(ctx, *x);
     if (canFail != nullptr) *canFail = !ctx.cannotFail;
     return out.str();
   }
   std::string stm(NormStmRef x, int indentation = 2, bool* canFail = nullptr) {
-    out.str("");
+    out.clear();
     ctx.cannotFail = true;
     printCStm(ctx, indentation, *x);
     if (canFail != nullptr) *canFail = !ctx.cannotFail;
     return out.str();
   }
   std::string guards(NormExpRef g) {
-    out.str("");
+    out.clear();
     printGuards(ctx, *g);
     return out.str();
   }

@@ -19,12 +19,12 @@ class CTransitionTextTest : public ::testing::Test, protected CTextNodes {
     return t;
   }
   std::string pre(const Trans& t, std::size_t i = 3, const std::vector<VarEntry>& tmps = {}) {
-    out.str("");
+    out.clear();
     printPreFunction(ctx, i, t, ModelTemporaries(tmps));
     return out.str();
   }
   std::string act(const Trans& t, std::size_t i = 3, const std::vector<VarEntry>& tmps = {}) {
-    out.str("");
+    out.clear();
     printActFunction(ctx, i, t, ModelTemporaries(tmps));
     return out.str();
   }
@@ -161,7 +161,7 @@ TEST_F(CTransitionTextTest, AllGuardsThenEachTagsLineAndAction) {
   model.transitions.push_back(trans(guardThenStep, "t0", "", {"k", "a"}));
   model.transitions.push_back(trans(to("s"), "t1", "", {"k", "b"}));
   std::ostringstream tags;
-  out.str("");
+  out.clear();
   printTransitionFunctions(ctx, model, &tags);
   std::string text = out.str();
   EXPECT_EQ(tags.str(), "t0 -> a\nt1 -> b\n");
@@ -169,7 +169,7 @@ TEST_F(CTransitionTextTest, AllGuardsThenEachTagsLineAndAction) {
   EXPECT_LT(text.find("bool pre_0"), text.find("key act_0"));
   EXPECT_EQ(text.find("pre_1"), std::string::npos);
   EXPECT_EQ(text.find("act_1"), std::string::npos);
-  out.str("");
+  out.clear();
   printTransitionFunctions(ctx, model, nullptr);
   EXPECT_EQ(out.str(), text);
 }
@@ -187,7 +187,7 @@ TEST_F(CTransitionTextTest, LabelsOfAnotherShapeStopTheRun) {
 }
 
 TEST_F(CTransitionTextTest, IndependenceIsConstant) {
-  std::ostringstream o;
+  TextOut o;
   printIndependence(o);
   EXPECT_EQ(o.str(),
             "\n\n/* -- independance relation for transitions, for partial order modes and reset in timed modes -- */"

@@ -12,7 +12,7 @@ class CTypeTextTest : public ::testing::Test, protected LatePassNodes {
   StructTable table;
 
   std::string c(const char* declarator, NormTypeRef type) {
-    std::ostringstream out;
+    TextOut out;
     print_Type(declarator, *type, CTypeContext{&out, phase, &table});
     return out.str();
   }

@@ -37,7 +37,7 @@ struct CUtilsNodes : LatePassNodes {
   // The utilities of the structure of the table with that name, or of the
   // state record when the type is given.
   std::string utils(const std::string& name, NormTypeRef type = nullptr) {
-    std::ostringstream out;
+    TextOut out;
     CNames names(table, identifiers);
     TypeUtilsContext ctx{&out, SizeContext(&table, &shared, phase), share, &loops, &names};
     printTypeUtils(norm::TypeDef{name, type != nullptr ? type : table.find(name)}, ctx);

@@ -16,10 +16,12 @@ constexpr std::string_view kStep = "emit net";
 using NameSet = std::unordered_set<std::string_view>;
 
 // The states an action goes to: the targets of its To statements, in
-// order, through sequences; any other statement contributes none.
-std::vector<std::string_view> toTargets(NormStmRef action, const PhaseContext& phase) {
-  std::vector<std::string_view> targets;
-  std::vector<NormStmRef> pending{action};
+// order, through sequences; any other statement contributes none. The
+// lists are the caller's, reused from one transition to the next.
+void toTargets(NormStmRef action, std::vector<NormStmRef>& pending, std::vector<std::string_view>& targets,
+               const PhaseContext& phase) {
+  targets.clear();
+  pending.assign(1, action);
   while (!pending.empty()) {
     NormStmRef s = pending.back();
     pending.pop_back();
@@ -31,7 +33,6 @@ std::vector<std::string_view> toTargets(NormStmRef action, const PhaseContext& p
       targets.insert(targets.end(), to->targets.begin(), to->targets.end());
     }
   }
-  return targets;
 }
 
 const std::string& transitionName(const Trans& t, const PhaseContext& phase) {
@@ -86,6 +87,16 @@ struct ArcGroups {
   std::vector<Arc> second;  // sources whose next-to-last character is "?"
   std::vector<Arc> plain;
   std::vector<Arc> outputs;
+  // Scratch of the walk through the action.
+  std::vector<NormStmRef> pending;
+  std::vector<std::string_view> targets;
+
+  void clear() {
+    read.clear();
+    second.clear();
+    plain.clear();
+    outputs.clear();
+  }
 };
 
 // Sorts one source that is neither entered again nor taken out for
@@ -103,13 +114,15 @@ void classifySource(const std::string& s, ArcGroups& groups, const PhaseContext&
     groups.plain.push_back({s, ""});
 }
 
-ArcGroups arcGroups(const Trans& t, bool aadl, const PhaseContext& phase) {
-  ArcGroups groups;
-  std::vector<std::string_view> targets = toTargets(t.action, phase);
+// Fills groups, which one transition after the other reuse.
+void arcGroups(const Trans& t, bool aadl, ArcGroups& groups, const PhaseContext& phase) {
+  groups.clear();
+  toTargets(t.action, groups.pending, groups.targets, phase);
+  const std::vector<std::string_view>& targets = groups.targets;
   if (!aadl) {
     for (const std::string& s : t.sources) classifySource(s, groups, phase);
     for (std::string_view target : targets) groups.outputs.push_back({target, ""});
-    return groups;
+    return;
   }
   // A state left and entered again becomes a test arc on it.
   NameSet targetSet(targets.begin(), targets.end());
@@ -123,7 +136,6 @@ ArcGroups arcGroups(const Trans& t, bool aadl, const PhaseContext& phase) {
     if (!kept.count(s)) classifySource(s, groups, phase);
   for (std::string_view target : targets)
     if (!kept.count(target)) groups.outputs.push_back({target, ""});
-  return groups;
 }
 
 void writeArcs(TextOut& out, const std::vector<Arc>& arcs) {
@@ -153,13 +165,14 @@ std::vector<std::string> writeNet(std::ostream& stream, const norm::ProcessDef& 
 
   // Collected in model order; the list hands them on last one first.
   std::vector<std::string> timedEvents;
+  ArcGroups groups;
   for (const Trans& t : model.transitions) {
     const std::string& name = transitionName(t, phase);
     out << "\ntr " << name << ' ';
     if (!t.label.port.empty()) out << ": " << t.label.port;
     writeInterval(out, t.interval, aadl, digits, phase);
     if (qev && firesLater(t.interval)) timedEvents.push_back(name);
-    ArcGroups groups = arcGroups(t, aadl, phase);
+    arcGroups(t, aadl, groups, phase);
     out << ' ';
     writeArcs(out, groups.read);
     out << ' ';

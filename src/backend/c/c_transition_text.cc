@@ -25,7 +25,10 @@ void declare(CExpContext& ctx, const std::string& name, NormTypeRef type) {
 // shared by pre_ and act_.
 void functionHead(CExpContext& ctx, const Trans& t, const ModelTemporaries& tmps, const CNameSet& named) {
   TextOut& os = *ctx.out;
-  os << "\n  /* " << displayName(t, ctx.phase) << " */";
+  // displayName, written in place.
+  os << "\n  /* " << partName(t, ctx.phase);
+  if (!t.label.port.empty()) os << ':' << t.label.port;
+  os << " */";
   for (const VarEntry* tmp : tmps.inOrder(named)) {
     os << "\n  ";
     declare(ctx, tmp->name, tmp->type);

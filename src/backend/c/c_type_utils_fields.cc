@@ -123,12 +123,14 @@ std::string unpackField(const NormType& type, std::string_view x, const TypeUtil
 }
 
 std::string cString(std::string_view text) {
-  std::string s = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') s.push_back('\\');
-    s.push_back(c);
-  }
-  return s.append("\"");
+  std::string s;
+  s.reserve(text.size() + 2);
+  s.push_back('"');
+  for (std::size_t p; (p = text.find_first_of("\"\\")) != std::string_view::npos; text.remove_prefix(p + 1))
+    s.append(text.substr(0, p)).append(1, '\\').append(1, text[p]);
+  s.append(text);
+  s.push_back('"');
+  return s;
 }
 
 }  // namespace velc

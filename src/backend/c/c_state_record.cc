@@ -12,34 +12,39 @@ TextOut& ln(TextOut& os, int indent = 0) {
   return (os << '\n').blanks(static_cast<std::size_t>(indent));
 }
 
+// The C names of the fields, made once for the four functions that list them.
+using FieldNames = std::vector<std::string>;
+
 // The lines of compare_value for fields [from, to).
-void printCompareLines(const norm::Record& state, std::size_t from, std::size_t to, TypeUtilsContext& ctx) {
+void printCompareLines(const norm::Record& state, const FieldNames& names, std::size_t from, std::size_t to,
+                       TypeUtilsContext& ctx) {
   for (std::size_t i = from; i < to; ++i) {
     const StructEntry& f = state.fields[i];
-    std::string c = cName(f.name);
+    const std::string& c = names[i];
     printCompareField(component(f.type, ctx), "e1->" + c, "e2->" + c, 2, ctx);
   }
 }
 
 // The lines of sprint_value for fields [from, to), each after the
 // separator but the first field's.
-void printSprintLines(const norm::Record& state, std::size_t from, std::size_t to, TypeUtilsContext& ctx) {
+void printSprintLines(const norm::Record& state, const FieldNames& names, std::size_t from, std::size_t to,
+                      TypeUtilsContext& ctx) {
   TextOut& os = *ctx.out;
   for (std::size_t i = from; i < to; ++i) {
     const StructEntry& f = state.fields[i];
     if (i > 0) ln(os, 2) << "PUTS(pmap->r.s);";
     ln(os, 2) << "PUTN(" << f.name.size() << ",pmap->n," << cString(f.name)
               << "); PUTS(pmap->r.b); "
-              << sprintField(component(f.type, ctx), "v->" + cName(f.name), ctx);
+              << sprintField(component(f.type, ctx), "v->" + names[i], ctx);
   }
 }
 
-void printPackLines(const norm::Record& state, bool pack, std::size_t from, std::size_t to,
-                    TypeUtilsContext& ctx) {
+void printPackLines(const norm::Record& state, const FieldNames& names, bool pack, std::size_t from,
+                    std::size_t to, TypeUtilsContext& ctx) {
   TextOut& os = *ctx.out;
   for (std::size_t i = from; i < to; ++i) {
     const StructEntry& f = state.fields[i];
-    std::string x = "v->" + cName(f.name);
+    std::string x = "v->" + names[i];
     const NormType& t = component(f.type, ctx);
     ln(os, 2) << "data += " << (pack ? packField(t, x, ctx) : unpackField(t, x, ctx)) << ';';
   }
@@ -93,16 +98,19 @@ void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
   TextOut& os = *ctx.out;
   const std::size_t count = state.fields.size();
   const auto helpers = stateHelperRanges(count, count);
+  FieldNames names;
+  names.reserve(count);
+  for (const StructEntry& f : state.fields) names.push_back(cName(f.name));
   for (std::size_t k = 0; k < helpers.size(); ++k) {
     os << '\n';
     ln(os) << kStateHelper << "int compare_value_" << k + 1 << " (struct value *e1, struct value *e2) {";
-    printCompareLines(state, helpers[k].first, helpers[k].second, ctx);
+    printCompareLines(state, names, helpers[k].first, helpers[k].second, ctx);
     ln(os, 2) << "return 0;";
     ln(os) << "}";
   }
   os << '\n';
   ln(os) << "int compare_value (struct value *e1, struct value *e2) {";
-  if (helpers.empty()) printCompareLines(state, 0, count, ctx);
+  if (helpers.empty()) printCompareLines(state, names, 0, count, ctx);
   for (std::size_t k = 0; k < helpers.size(); ++k)
     ln(os, 2) << "{int r = compare_value_" << k + 1 << "(e1,e2); if (r) return r;}";
   ln(os, 2) << "return 0;";
@@ -111,7 +119,7 @@ void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
   for (std::size_t k = 0; k < helpers.size(); ++k) {
     os << '\n';
     ln(os) << kStateHelper << "char *sprint_value_" << k + 1 << " (char *buff, struct value *v, const struct pmap *pmap) {";
-    printSprintLines(state, helpers[k].first, helpers[k].second, ctx);
+    printSprintLines(state, names, helpers[k].first, helpers[k].second, ctx);
     ln(os, 2) << "return buff;";
     ln(os) << "}";
   }
@@ -121,7 +129,7 @@ void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
   ln(os, 2) << "avail = sz - 1;";
   ln(os, 2) << "/* prints state into buff: */";
   ln(os, 2) << "PUTS(pmap->r.l);";
-  if (helpers.empty()) printSprintLines(state, 0, count, ctx);
+  if (helpers.empty()) printSprintLines(state, names, 0, count, ctx);
   for (std::size_t k = 0; k < helpers.size(); ++k) ln(os, 2) << "buff = sprint_value_" << k + 1 << " (buff, v, pmap);";
   ln(os, 2) << "PUTS(pmap->r.r);";
   ln(os, 2) << "return (avail<0) ? -1 : (sz - avail - 1);";
@@ -141,14 +149,14 @@ void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
       os << '\n';
       ln(os) << kStateHelper << "size_t " << name << '_' << k + 1 << " (struct value* v, char* data) {";
       ln(os, 2) << "const char* orig = data;";
-      printPackLines(state, pack, helpers[k].first, helpers[k].second, ctx);
+      printPackLines(state, names, pack, helpers[k].first, helpers[k].second, ctx);
       ln(os, 2) << "return data - orig;";
       ln(os) << "}";
     }
     os << '\n';
     ln(os) << "size_t " << name << " (struct value* v, char* data) {";
     ln(os, 2) << "const char* orig = data;";
-    if (helpers.empty()) printPackLines(state, pack, 0, count, ctx);
+    if (helpers.empty()) printPackLines(state, names, pack, 0, count, ctx);
     for (std::size_t k = 0; k < helpers.size(); ++k) ln(os, 2) << "data += " << name << '_' << k + 1 << "(v, data);";
     ln(os, 2) << "return data - orig;";
     ln(os) << "}";

@@ -81,6 +81,15 @@ class StmWriter {
         assignThroughTemporary(ind, *n);
         return;
       }
+      if (isPlainValue(*n->value)) {
+        // assign's last case, without the target's text made apart.
+        line(ind);
+        print_Exp(c_, *n->target);
+        os() << '=';
+        print_Exp(c_, *n->value);
+        os() << "; ";
+        return;
+      }
       assign(ind, expText(c_, *n->target), *n->value);
     }
     // Null, waits, tags, communications, guards, "to" and selects write nothing.
@@ -167,6 +176,12 @@ class StmWriter {
     os() << "; ";
     assign(deeper(ind), "vlm_0", *n.value);
     line(deeper(ind)) << expText(c_, *n.target) << "=vlm_0; }";
+  }
+
+  // A value that assign writes as one C assignment whatever its type.
+  static bool isPlainValue(const NormExp& v) {
+    return !(v.is<norm::Construct>() || v.is<norm::UnionConst>() || v.is<norm::LetExp>() || v.is<norm::QueueLit>() ||
+             v.is<norm::ArrayLit>() || v.is<norm::RecordLit>() || v.is<norm::Unary>() || v.is<norm::QueueBinary>());
   }
 
   // One assignment to the C path `target`; structured values become one

@@ -43,7 +43,7 @@ class TextOut {
   TextOut& operator<<(T value) {
     char digits[24];
     auto r = std::to_chars(digits, digits + sizeof digits, value);
-    text_.append(digits, r.ptr);
+    text_.append(digits, static_cast<std::size_t>(r.ptr - digits));
     return spill();
   }
 

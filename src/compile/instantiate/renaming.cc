@@ -64,16 +64,19 @@ NormExpList mapList(const NormExpList& xs, auto&& f) {
   return out;
 }
 
-// The statement walk shared by aliasStm and renameStm.
+// The statement walk shared by aliasStm, renameStm and renameBoundStm. With
+// a binding, the renaming of the ports and of the by-reference parameters
+// that renamePortsStm would do next is done in the same walk: a variable
+// takes its alias, then the shared variable bound to that name.
 class StmRenamer {
  public:
-  StmRenamer(const RenamingList& aliases, const std::string* statePrefix, Arena& arena,
-             const PhaseContext& phase)
+  StmRenamer(const RenamingList& aliases, const std::string* statePrefix, const InstanceBinding* binding,
+             Arena& arena, const PhaseContext& phase)
       : aliases_(aliases),
         statePrefix_(statePrefix),
+        binding_(binding),
         arena_(arena),
-        exps_([this](const std::string& n) { return lookupRenaming(aliases_, n); }, "LetExp in aliasvExp",
-              arena, phase) {}
+        exps_(Rename{this}, "LetExp in aliasvExp", arena, phase) {}
 
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
@@ -82,16 +85,33 @@ class StmRenamer {
   }
 
  private:
+  struct Rename {
+    const StmRenamer* self;
+    std::string operator()(const std::string& n) const { return self->variable(n); }
+  };
+
+  std::string variable(const std::string& n) const {
+    const std::string* alias = aliases_.find(n);
+    const std::string& renamed = alias ? *alias : n;
+    if (binding_) {
+      if (const std::string* shared = binding_->shared->find(renamed)) return *shared;
+    }
+    return renamed;
+  }
+
+  std::string port(const std::string& p) const { return binding_ ? lookupRenaming(*binding_->ports, p) : p; }
+
   NormExpRef exp(NormExpRef e) { return exps_.exp(e); }
 
   NormStmRef one(NormStmRef s) {
     if (const auto* n = s->as<norm::Return>()) return makeStm(arena_, norm::Return{exp(n->value)});
     if (const auto* n = s->as<norm::On>()) return makeStm(arena_, norm::On{exp(n->condition)});
     if (const auto* n = s->as<norm::Send>())
-      return makeStm(arena_, norm::Send{n->port, n->profile, mapList(n->values, [this](NormExpRef x) { return exp(x); })});
-    if (const auto* n = s->as<norm::Receive>())
       return makeStm(arena_,
-                     norm::Receive{n->port, n->profile, mapList(n->targets, [this](NormExpRef x) { return exp(x); })});
+                     norm::Send{port(n->port), n->profile, mapList(n->values, [this](NormExpRef x) { return exp(x); })});
+    if (const auto* n = s->as<norm::Receive>())
+      return makeStm(arena_, norm::Receive{port(n->port), n->profile,
+                                           mapList(n->targets, [this](NormExpRef x) { return exp(x); })});
     if (const auto* n = s->as<norm::Assign>()) {
       NormExpRef value = exp(n->value);
       return makeStm(arena_, norm::Assign{value, exp(n->target)});
@@ -106,12 +126,13 @@ class StmRenamer {
       for (const std::string& t : n->targets) targets.push_back(flatState(*statePrefix_, t));
       return makeStm(arena_, norm::To{std::move(targets)});
     }
+    if (const auto* n = s->as<norm::Sync>(); n && binding_) return makeStm(arena_, norm::Sync{port(n->port)});
     return s;
   }
 
-  using Rename = std::function<std::string(const std::string&)>;
   const RenamingList& aliases_;
   const std::string* statePrefix_;
+  const InstanceBinding* binding_;
   Arena& arena_;
   VariableRenamer<Rename> exps_;
 };
@@ -190,13 +211,18 @@ NormExpRef aliasvExpf(NormExpRef e, std::string_view prefix, const LocalNames& l
 }
 
 NormStmRef aliasStm(NormStmRef s, const RenamingList& aliases, Arena& arena, const PhaseContext& phase) {
-  return StmRenamer(aliases, nullptr, arena, phase).stm(s);
+  return StmRenamer(aliases, nullptr, nullptr, arena, phase).stm(s);
 }
 
 NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view prefix, Arena& arena,
                      const PhaseContext& phase) {
   const std::string statePrefix(prefix);
-  return StmRenamer(aliases, &statePrefix, arena, phase).stm(s);
+  return StmRenamer(aliases, &statePrefix, nullptr, arena, phase).stm(s);
+}
+
+NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+                          const InstanceBinding& binding, Arena& arena, const PhaseContext& phase) {
+  return StmRenamer(aliases, &prefix, &binding, arena, phase).stm(s);
 }
 
 PriorityPair renamePriorityPair(const PriorityPair& pair, const RenamingList& ports) {

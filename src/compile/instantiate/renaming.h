@@ -14,6 +14,10 @@
 //   aliasvExpf(e, prefix, locals)         variables outside `locals` become prefix "_v" x
 //   aliasStm(s, aliases)                  aliasvExp on every expression of s
 //   renameStm(s, aliases, prefix)         aliasStm, and "to" targets become prefix "_s" s
+//   renameBoundStm(s, aliases, prefix, binding)
+//                                         renameStm followed by renamePortsStm with
+//                                         the binding's ports and shared variables,
+//                                         in one walk
 //   renameComposition(c, ports, aliases)  instance ports, synchronisation lists and
 //                                         priority pairs through `ports`, value
 //                                         arguments through `aliases`
@@ -96,6 +100,15 @@ NormStmRef aliasStm(NormStmRef s, const RenamingList& aliases, Arena& arena,
                     const PhaseContext& phase);
 NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view prefix,
                      Arena& arena, const PhaseContext& phase);
+
+// What the unfolding binds in an instance: its formal ports to actual ports,
+// its by-reference parameters to shared variables.
+struct InstanceBinding {
+  const RenamingList* ports = nullptr;
+  const RenamingList* shared = nullptr;
+};
+NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+                          const InstanceBinding& binding, Arena& arena, const PhaseContext& phase);
 
 NormCompRef renameComposition(NormCompRef c, const RenamingList& ports,
                               const RenamingList& aliases, Arena& arena,

@@ -17,7 +17,8 @@ class Instantiator {
   NormDeclRef process(const norm::ProcessDef& p) {
     norm::ProcessDef out;
     out.name = prefix_;
-    out.ports = p.ports;
+    // Bound formal ports are left out: nothing reads them any more.
+    if (!binding_) out.ports = p.ports;
     out.params = params(p.params);
     out.tmps = variables(p.tmps);
     out.vars = variables(p.vars);
@@ -29,7 +30,8 @@ class Instantiator {
     out.priorities = p.priorities;
     out.init = renameStm(p.init, aliases_, prefix_, arena_, phase_);
     out.transitions.reserve(p.transitions.size());
-    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t));
+    const FlatStates states{&p.states, &out.states};
+    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states));
     return makeDecl(arena_, std::move(out));
   }
 
@@ -94,12 +96,12 @@ class Instantiator {
     return out;
   }
 
-  Trans transition(const Trans& t) {
+  Trans transition(const Trans& t, const FlatStates& states) {
     if (t.label.parts.size() != 1) reportUnexpectedFailure("instantiate", phase_);
     Trans out;
     out.lower = transitionNames(t.lower);
     out.interval = t.interval;
-    out.action = binding_ ? renameBoundStm(t.action, aliases_, prefix_, *binding_, arena_, phase_)
+    out.action = binding_ ? renameBoundStm(t.action, aliases_, prefix_, states, *binding_, arena_, phase_)
                           : renameStm(t.action, aliases_, prefix_, arena_, phase_);
     out.sources.reserve(t.sources.size());
     for (const std::string& s : t.sources) out.sources.push_back(flatState(prefix_, s));

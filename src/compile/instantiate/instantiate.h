@@ -8,7 +8,7 @@
 //     cells  the run-wide cells; their instance counter numbers the instance
 //     binding optional, for a process: the actions of its transitions also
 //            get the binding's ports and shared variables (as renamePortsStm
-//            would give them), in the same walk
+//            would give them), in the same walk; its formal ports are left out
 //     result a declaration of the same kind named by the instance prefix I
 //            (mangleName of the name up to its first ":", "_", the number):
 //            variables (by-value parameters, tmps, vars) become I "_v" x,

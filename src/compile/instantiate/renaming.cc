@@ -14,18 +14,39 @@ RenamingList::RenamingList(const std::vector<norm::RenamePair>& pairs) {
 }
 
 void RenamingList::pushFront(std::string newName, std::string oldName) {
-  winners_.insert_or_assign(oldName, newName);
-  pairs_.push_front(norm::RenamePair{std::move(newName), std::move(oldName)});
+  if (!winners_.empty()) winners_.insert_or_assign(oldName, newName);
+  front_.push_back(norm::RenamePair{std::move(newName), std::move(oldName)});
+  indexIfLong();
 }
 
 void RenamingList::pushBack(std::string newName, std::string oldName) {
-  winners_.try_emplace(oldName, newName);
-  pairs_.push_back(norm::RenamePair{std::move(newName), std::move(oldName)});
+  if (!winners_.empty()) winners_.try_emplace(oldName, newName);
+  back_.push_back(norm::RenamePair{std::move(newName), std::move(oldName)});
+  indexIfLong();
+}
+
+void RenamingList::indexIfLong() {
+  if (!winners_.empty() || front_.size() + back_.size() < kIndexedFrom) return;
+  for (auto it = front_.rbegin(); it != front_.rend(); ++it) winners_.try_emplace(it->oldName, it->newName);
+  for (const norm::RenamePair& p : back_) winners_.try_emplace(p.oldName, p.newName);
 }
 
 const std::string* RenamingList::find(std::string_view name) const {
-  auto it = winners_.find(name);
-  return it == winners_.end() ? nullptr : &it->second;
+  if (!winners_.empty()) {
+    auto it = winners_.find(name);
+    return it == winners_.end() ? nullptr : &it->second;
+  }
+  for (auto it = front_.rbegin(); it != front_.rend(); ++it)
+    if (it->oldName == name) return &it->newName;
+  for (const norm::RenamePair& p : back_)
+    if (p.oldName == name) return &p.newName;
+  return nullptr;
+}
+
+std::vector<norm::RenamePair> RenamingList::pairs() const {
+  std::vector<norm::RenamePair> out(front_.rbegin(), front_.rend());
+  out.insert(out.end(), back_.begin(), back_.end());
+  return out;
 }
 
 std::string lookupRenaming(const RenamingList& list, std::string_view name) {
@@ -71,10 +92,11 @@ NormExpList mapList(const NormExpList& xs, auto&& f) {
 class StmRenamer {
  public:
   StmRenamer(const RenamingList& aliases, const std::string* statePrefix, const InstanceBinding* binding,
-             Arena& arena, const PhaseContext& phase)
+             Arena& arena, const PhaseContext& phase, const FlatStates* states = nullptr)
       : aliases_(aliases),
         statePrefix_(statePrefix),
         binding_(binding),
+        states_(states),
         arena_(arena),
         exps_(Rename{this}, "LetExp in aliasvExp", arena, phase) {}
 
@@ -97,6 +119,15 @@ class StmRenamer {
       if (const std::string* shared = binding_->shared->find(renamed)) return *shared;
     }
     return renamed;
+  }
+
+  // A state of a short list is found in it rather than flattened again.
+  std::string state(const std::string& t) const {
+    if (states_ && states_->declared->size() <= 16) {
+      for (std::size_t i = 0; i < states_->declared->size(); ++i)
+        if ((*states_->declared)[i] == t) return (*states_->flat)[i];
+    }
+    return flatState(*statePrefix_, t);
   }
 
   std::string port(const std::string& p) const { return binding_ ? lookupRenaming(*binding_->ports, p) : p; }
@@ -123,7 +154,7 @@ class StmRenamer {
     if (const auto* n = s->as<norm::To>(); n && statePrefix_) {
       std::vector<std::string> targets;
       targets.reserve(n->targets.size());
-      for (const std::string& t : n->targets) targets.push_back(flatState(*statePrefix_, t));
+      for (const std::string& t : n->targets) targets.push_back(state(t));
       return makeStm(arena_, norm::To{std::move(targets)});
     }
     if (const auto* n = s->as<norm::Sync>(); n && binding_) return makeStm(arena_, norm::Sync{port(n->port)});
@@ -133,6 +164,7 @@ class StmRenamer {
   const RenamingList& aliases_;
   const std::string* statePrefix_;
   const InstanceBinding* binding_;
+  const FlatStates* states_;
   Arena& arena_;
   VariableRenamer<Rename> exps_;
 };
@@ -221,8 +253,9 @@ NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view
 }
 
 NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
-                          const InstanceBinding& binding, Arena& arena, const PhaseContext& phase) {
-  return StmRenamer(aliases, &prefix, &binding, arena, phase).stm(s);
+                          const FlatStates& states, const InstanceBinding& binding, Arena& arena,
+                          const PhaseContext& phase) {
+  return StmRenamer(aliases, &prefix, &binding, arena, phase, &states).stm(s);
 }
 
 PriorityPair renamePriorityPair(const PriorityPair& pair, const RenamingList& ports) {

@@ -14,7 +14,7 @@
 //   aliasvExpf(e, prefix, locals)         variables outside `locals` become prefix "_v" x
 //   aliasStm(s, aliases)                  aliasvExp on every expression of s
 //   renameStm(s, aliases, prefix)         aliasStm, and "to" targets become prefix "_s" s
-//   renameBoundStm(s, aliases, prefix, binding)
+//   renameBoundStm(s, aliases, prefix, states, binding)
 //                                         renameStm followed by renamePortsStm with
 //                                         the binding's ports and shared variables,
 //                                         in one walk
@@ -25,7 +25,6 @@
 //                                         expressions through substExp(mode)
 // substExp and substStm, which the SubstMode below drives, are in
 // compile/instantiate/substitution.h.
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,7 +43,8 @@ namespace velc {
 
 // A list of (new name, old name) pairs read from its head: the first pair
 // whose old name matches wins, so a pair put in front overrides the pairs
-// behind it. Lookups go through a hash map.
+// behind it. A short list is searched in place; a long one through a hash
+// map of the winning pairs.
 class RenamingList {
  public:
   RenamingList() = default;
@@ -59,17 +59,22 @@ class RenamingList {
   // The new name of the first pair whose old name is `name`; nullptr when
   // no pair mentions it.
   const std::string* find(std::string_view name) const;
-  bool empty() const { return pairs_.empty(); }
+  bool empty() const { return front_.empty() && back_.empty(); }
   // Every pair, head first (overridden pairs included).
-  const std::deque<norm::RenamePair>& pairs() const { return pairs_; }
+  std::vector<norm::RenamePair> pairs() const;
 
  private:
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::deque<norm::RenamePair> pairs_;
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> winners_;
+  // The length from which lookups go through the hash map.
+  static constexpr std::size_t kIndexedFrom = 9;
+  void indexIfLong();
+
+  std::vector<norm::RenamePair> front_;  // pushed at the head, oldest first
+  std::vector<norm::RenamePair> back_;   // pushed at the tail, oldest first
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> winners_;  // once the list is long
 };
 
 // The new name of the first pair whose old name equals `name`, else `name`.
@@ -107,8 +112,15 @@ struct InstanceBinding {
   const RenamingList* ports = nullptr;
   const RenamingList* shared = nullptr;
 };
+// The flat names of an instance's states, made once: flat[i] is prefix
+// "_s" declared[i].
+struct FlatStates {
+  const std::vector<std::string>* declared = nullptr;
+  const std::vector<std::string>* flat = nullptr;
+};
 NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
-                          const InstanceBinding& binding, Arena& arena, const PhaseContext& phase);
+                          const FlatStates& states, const InstanceBinding& binding, Arena& arena,
+                          const PhaseContext& phase);
 
 NormCompRef renameComposition(NormCompRef c, const RenamingList& ports,
                               const RenamingList& aliases, Arena& arena,

@@ -83,10 +83,9 @@ class Unfolder {
     return evalInitStatement(renames ? substStm(init, sharedNames, arena_) : init, v.tmps, v.vars, eval_);
   }
 
-  static std::vector<VarEntry> withValues(const std::vector<VarEntry>& declared, const ValueStore& store) {
-    std::vector<VarEntry> out = declared;
-    for (std::size_t i = 0; i < out.size(); ++i) out[i].value = store.entries()[i].value;
-    return out;
+  static std::vector<VarEntry> withValues(std::vector<VarEntry> declared, const ValueStore& store) {
+    for (std::size_t i = 0; i < declared.size(); ++i) declared[i].value = store.entries()[i].value;
+    return declared;
   }
 
   // Takes the instance over: its transitions move into the unfolded one.
@@ -96,11 +95,15 @@ class Unfolder {
                       const RenamingList& shared, const ValueStore* enclosing, bool bound) {
     InstanceValues v(enclosing);
     std::vector<std::string> targets = evaluate(v, p.tmps, p.vars, p.init, values, shared);
+    InstanceRecord record{InstanceRecord::Kind::Process, p.name, {}, p.states, {}};
+    for (const ParamEntry& param : p.params)
+      if (param.kind == ParamKind::ByRef) record.sharedVariables.push_back(lookupRenaming(shared, param.name));
+
     norm::ProcessDef out;
-    out.name = p.name;
-    out.states = p.states;
-    out.tmps = withValues(p.tmps, v.tmps);
-    out.vars = withValues(p.vars, v.vars);
+    out.name = std::move(p.name);
+    out.states = std::move(p.states);
+    out.tmps = withValues(std::move(p.tmps), v.tmps);
+    out.vars = withValues(std::move(p.vars), v.vars);
     out.portDecls = std::move(p.portDecls);
     out.priorities = std::move(p.priorities);
     out.init = makeStm(arena_, norm::To{std::move(targets)});
@@ -111,10 +114,6 @@ class Unfolder {
     }
     NormDeclRef result = makeDecl(arena_, std::move(out));
     cells_.unfolded.push_back(result);
-
-    InstanceRecord record{InstanceRecord::Kind::Process, p.name, {}, p.states, {}};
-    for (const ParamEntry& param : p.params)
-      if (param.kind == ParamKind::ByRef) record.sharedVariables.push_back(lookupRenaming(shared, param.name));
     cells_.instanceTree.push_back(std::move(record));
     return result;
   }

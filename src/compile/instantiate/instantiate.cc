@@ -28,9 +28,9 @@ class Instantiator {
     for (const std::string& s : p.states) out.states.push_back(flatState(prefix_, s));
     out.portDecls = p.portDecls;
     out.priorities = p.priorities;
-    out.init = renameStm(p.init, aliases_, prefix_, arena_, phase_);
-    out.transitions.reserve(p.transitions.size());
     const FlatStates states{&p.states, &out.states};
+    out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, arena_, phase_);
+    out.transitions.reserve(p.transitions.size());
     for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states));
     return makeDecl(arena_, std::move(out));
   }
@@ -101,10 +101,9 @@ class Instantiator {
     Trans out;
     out.lower = transitionNames(t.lower);
     out.interval = t.interval;
-    out.action = binding_ ? renameBoundStm(t.action, aliases_, prefix_, states, *binding_, arena_, phase_)
-                          : renameStm(t.action, aliases_, prefix_, arena_, phase_);
+    out.action = renameBoundStm(t.action, aliases_, prefix_, states, binding_, arena_, phase_);
     out.sources.reserve(t.sources.size());
-    for (const std::string& s : t.sources) out.sources.push_back(flatState(prefix_, s));
+    for (const std::string& s : t.sources) out.sources.push_back(flatStateOf(states, prefix_, s));
     out.label = TransLabel{t.label.comms, t.label.port, transitionNames(t.label.parts)};
     return out;
   }

@@ -121,13 +121,8 @@ class StmRenamer {
     return renamed;
   }
 
-  // A state of a short list is found in it rather than flattened again.
   std::string state(const std::string& t) const {
-    if (states_ && states_->declared->size() <= 16) {
-      for (std::size_t i = 0; i < states_->declared->size(); ++i)
-        if ((*states_->declared)[i] == t) return (*states_->flat)[i];
-    }
-    return flatState(*statePrefix_, t);
+    return states_ ? flatStateOf(*states_, *statePrefix_, t) : flatState(*statePrefix_, t);
   }
 
   std::string port(const std::string& p) const { return binding_ ? lookupRenaming(*binding_->ports, p) : p; }
@@ -252,10 +247,19 @@ NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view
   return StmRenamer(aliases, &statePrefix, nullptr, arena, phase).stm(s);
 }
 
+std::string flatStateOf(const FlatStates& states, std::string_view prefix, const std::string& state) {
+  // A short list is searched rather than the name flattened again.
+  if (states.declared->size() <= 16) {
+    for (std::size_t i = 0; i < states.declared->size(); ++i)
+      if ((*states.declared)[i] == state) return (*states.flat)[i];
+  }
+  return flatState(prefix, state);
+}
+
 NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
-                          const FlatStates& states, const InstanceBinding& binding, Arena& arena,
+                          const FlatStates& states, const InstanceBinding* binding, Arena& arena,
                           const PhaseContext& phase) {
-  return StmRenamer(aliases, &prefix, &binding, arena, phase, &states).stm(s);
+  return StmRenamer(aliases, &prefix, binding, arena, phase, &states).stm(s);
 }
 
 PriorityPair renamePriorityPair(const PriorityPair& pair, const RenamingList& ports) {

@@ -15,9 +15,9 @@
 //   aliasStm(s, aliases)                  aliasvExp on every expression of s
 //   renameStm(s, aliases, prefix)         aliasStm, and "to" targets become prefix "_s" s
 //   renameBoundStm(s, aliases, prefix, states, binding)
-//                                         renameStm followed by renamePortsStm with
-//                                         the binding's ports and shared variables,
-//                                         in one walk
+//                                         renameStm followed, when a binding is
+//                                         given, by renamePortsStm with its ports
+//                                         and shared variables, in one walk
 //   renameComposition(c, ports, aliases)  instance ports, synchronisation lists and
 //                                         priority pairs through `ports`, value
 //                                         arguments through `aliases`
@@ -118,8 +118,10 @@ struct FlatStates {
   const std::vector<std::string>* declared = nullptr;
   const std::vector<std::string>* flat = nullptr;
 };
+// flatState(prefix, state), found in `states` when it is one of them.
+std::string flatStateOf(const FlatStates& states, std::string_view prefix, const std::string& state);
 NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
-                          const FlatStates& states, const InstanceBinding& binding, Arena& arena,
+                          const FlatStates& states, const InstanceBinding* binding, Arena& arena,
                           const PhaseContext& phase);
 
 NormCompRef renameComposition(NormCompRef c, const RenamingList& ports,

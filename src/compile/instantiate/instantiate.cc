@@ -11,25 +11,27 @@ namespace {
 
 class Instantiator {
  public:
-  Instantiator(std::string prefix, Arena& arena, const PhaseContext& phase)
-      : prefix_(std::move(prefix)), arena_(arena), phase_(phase) {}
+  Instantiator(std::string prefix, const InstanceBinding* binding, Arena& arena, const PhaseContext& phase)
+      : prefix_(std::move(prefix)), binding_(binding), arena_(arena), phase_(phase) {}
 
   NormDeclRef process(const norm::ProcessDef& p) {
     norm::ProcessDef out;
     out.name = prefix_;
-    out.ports = p.ports;
+    // Bound formal ports are left out: nothing reads them any more.
+    if (!binding_) out.ports = p.ports;
     out.params = params(p.params);
     out.tmps = variables(p.tmps);
     out.vars = variables(p.vars);
-    out.tmps = values(out.tmps);
-    out.vars = values(out.vars);
+    out.tmps = values(std::move(out.tmps));
+    out.vars = values(std::move(out.vars));
     out.states.reserve(p.states.size());
     for (const std::string& s : p.states) out.states.push_back(flatState(prefix_, s));
     out.portDecls = p.portDecls;
     out.priorities = p.priorities;
-    out.init = renameStm(p.init, aliases_, prefix_, arena_, phase_);
+    const FlatStates states{&p.states, &out.states};
+    out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, arena_, phase_);
     out.transitions.reserve(p.transitions.size());
-    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t));
+    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states));
     return makeDecl(arena_, std::move(out));
   }
 
@@ -40,8 +42,8 @@ class Instantiator {
     out.params = params(c.params);
     out.tmps = variables(c.tmps);
     out.vars = variables(c.vars);
-    out.tmps = values(out.tmps);
-    out.vars = values(out.vars);
+    out.tmps = values(std::move(out.tmps));
+    out.vars = values(std::move(out.vars));
     RenamingList localPorts;
     out.localPorts.reserve(c.localPorts.size());
     for (const LocalPortEntry& lp : c.localPorts) {
@@ -94,19 +96,20 @@ class Instantiator {
     return out;
   }
 
-  Trans transition(const Trans& t) {
+  Trans transition(const Trans& t, const FlatStates& states) {
     if (t.label.parts.size() != 1) reportUnexpectedFailure("instantiate", phase_);
     Trans out;
     out.lower = transitionNames(t.lower);
     out.interval = t.interval;
-    out.action = renameStm(t.action, aliases_, prefix_, arena_, phase_);
+    out.action = renameBoundStm(t.action, aliases_, prefix_, states, binding_, arena_, phase_);
     out.sources.reserve(t.sources.size());
-    for (const std::string& s : t.sources) out.sources.push_back(flatState(prefix_, s));
+    for (const std::string& s : t.sources) out.sources.push_back(flatStateOf(states, prefix_, s));
     out.label = TransLabel{t.label.comms, t.label.port, transitionNames(t.label.parts)};
     return out;
   }
 
   std::string prefix_;
+  const InstanceBinding* binding_;
   Arena& arena_;
   const PhaseContext& phase_;
   RenamingList aliases_;
@@ -114,7 +117,8 @@ class Instantiator {
 
 }  // namespace
 
-NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase) {
+NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
+                        const InstanceBinding* binding) {
   const auto* process = decl.as<norm::ProcessDef>();
   const auto* component = decl.as<norm::ComponentDef>();
   if (!process && !component) reportUnexpectedFailure("instantiate", phase);
@@ -122,7 +126,7 @@ NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, 
   std::optional<std::int32_t> number = cells.instances.next(name);
   if (!number) throw UnfoldFailure{"instance number overflow"};
   try {
-    Instantiator instance(instancePrefix(name, *number), arena, phase);
+    Instantiator instance(instancePrefix(name, *number), binding, arena, phase);
     return process ? instance.process(*process) : instance.component(*component);
   } catch (const Bye&) {
     throw;

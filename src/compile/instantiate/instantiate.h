@@ -3,9 +3,12 @@
 // name that belongs to the instance replaced by its flat name.
 //
 // Entry point:
-//   instantiate(decl, cells, arena, phase)
+//   instantiate(decl, cells, arena, phase, binding)
 //     decl   a ProcessDef or ComponentDef of the normalised program
 //     cells  the run-wide cells; their instance counter numbers the instance
+//     binding optional, for a process: the actions of its transitions also
+//            get the binding's ports and shared variables (as renamePortsStm
+//            would give them), in the same walk; its formal ports are left out
 //     result a declaration of the same kind named by the instance prefix I
 //            (mangleName of the name up to its first ":", "_", the number):
 //            variables (by-value parameters, tmps, vars) become I "_v" x,
@@ -19,11 +22,13 @@
 // phase's guard.
 #include "base/arena.h"
 #include "base/phase_context.h"
+#include "compile/instantiate/renaming.h"
 #include "compile/instantiate/unfold_cells.h"
 #include "compile/norm/norm_decl.h"
 
 namespace velc {
 
-NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase);
+NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
+                        const InstanceBinding* binding = nullptr);
 
 }  // namespace velc

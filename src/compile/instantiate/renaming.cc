@@ -14,18 +14,39 @@ RenamingList::RenamingList(const std::vector<norm::RenamePair>& pairs) {
 }
 
 void RenamingList::pushFront(std::string newName, std::string oldName) {
-  winners_.insert_or_assign(oldName, newName);
-  pairs_.push_front(norm::RenamePair{std::move(newName), std::move(oldName)});
+  if (!winners_.empty()) winners_.insert_or_assign(oldName, newName);
+  front_.push_back(norm::RenamePair{std::move(newName), std::move(oldName)});
+  indexIfLong();
 }
 
 void RenamingList::pushBack(std::string newName, std::string oldName) {
-  winners_.try_emplace(oldName, newName);
-  pairs_.push_back(norm::RenamePair{std::move(newName), std::move(oldName)});
+  if (!winners_.empty()) winners_.try_emplace(oldName, newName);
+  back_.push_back(norm::RenamePair{std::move(newName), std::move(oldName)});
+  indexIfLong();
+}
+
+void RenamingList::indexIfLong() {
+  if (!winners_.empty() || front_.size() + back_.size() < kIndexedFrom) return;
+  for (auto it = front_.rbegin(); it != front_.rend(); ++it) winners_.try_emplace(it->oldName, it->newName);
+  for (const norm::RenamePair& p : back_) winners_.try_emplace(p.oldName, p.newName);
 }
 
 const std::string* RenamingList::find(std::string_view name) const {
-  auto it = winners_.find(name);
-  return it == winners_.end() ? nullptr : &it->second;
+  if (!winners_.empty()) {
+    auto it = winners_.find(name);
+    return it == winners_.end() ? nullptr : &it->second;
+  }
+  for (auto it = front_.rbegin(); it != front_.rend(); ++it)
+    if (it->oldName == name) return &it->newName;
+  for (const norm::RenamePair& p : back_)
+    if (p.oldName == name) return &p.newName;
+  return nullptr;
+}
+
+std::vector<norm::RenamePair> RenamingList::pairs() const {
+  std::vector<norm::RenamePair> out(front_.rbegin(), front_.rend());
+  out.insert(out.end(), back_.begin(), back_.end());
+  return out;
 }
 
 std::string lookupRenaming(const RenamingList& list, std::string_view name) {
@@ -64,16 +85,20 @@ NormExpList mapList(const NormExpList& xs, auto&& f) {
   return out;
 }
 
-// The statement walk shared by aliasStm and renameStm.
+// The statement walk shared by aliasStm, renameStm and renameBoundStm. With
+// a binding, the renaming of the ports and of the by-reference parameters
+// that renamePortsStm would do next is done in the same walk: a variable
+// takes its alias, then the shared variable bound to that name.
 class StmRenamer {
  public:
-  StmRenamer(const RenamingList& aliases, const std::string* statePrefix, Arena& arena,
-             const PhaseContext& phase)
+  StmRenamer(const RenamingList& aliases, const std::string* statePrefix, const InstanceBinding* binding,
+             Arena& arena, const PhaseContext& phase, const FlatStates* states = nullptr)
       : aliases_(aliases),
         statePrefix_(statePrefix),
+        binding_(binding),
+        states_(states),
         arena_(arena),
-        exps_([this](const std::string& n) { return lookupRenaming(aliases_, n); }, "LetExp in aliasvExp",
-              arena, phase) {}
+        exps_(Rename{this}, "LetExp in aliasvExp", arena, phase) {}
 
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
@@ -82,16 +107,37 @@ class StmRenamer {
   }
 
  private:
+  struct Rename {
+    const StmRenamer* self;
+    std::string operator()(const std::string& n) const { return self->variable(n); }
+  };
+
+  std::string variable(const std::string& n) const {
+    const std::string* alias = aliases_.find(n);
+    const std::string& renamed = alias ? *alias : n;
+    if (binding_) {
+      if (const std::string* shared = binding_->shared->find(renamed)) return *shared;
+    }
+    return renamed;
+  }
+
+  std::string state(const std::string& t) const {
+    return states_ ? flatStateOf(*states_, *statePrefix_, t) : flatState(*statePrefix_, t);
+  }
+
+  std::string port(const std::string& p) const { return binding_ ? lookupRenaming(*binding_->ports, p) : p; }
+
   NormExpRef exp(NormExpRef e) { return exps_.exp(e); }
 
   NormStmRef one(NormStmRef s) {
     if (const auto* n = s->as<norm::Return>()) return makeStm(arena_, norm::Return{exp(n->value)});
     if (const auto* n = s->as<norm::On>()) return makeStm(arena_, norm::On{exp(n->condition)});
     if (const auto* n = s->as<norm::Send>())
-      return makeStm(arena_, norm::Send{n->port, n->profile, mapList(n->values, [this](NormExpRef x) { return exp(x); })});
-    if (const auto* n = s->as<norm::Receive>())
       return makeStm(arena_,
-                     norm::Receive{n->port, n->profile, mapList(n->targets, [this](NormExpRef x) { return exp(x); })});
+                     norm::Send{port(n->port), n->profile, mapList(n->values, [this](NormExpRef x) { return exp(x); })});
+    if (const auto* n = s->as<norm::Receive>())
+      return makeStm(arena_, norm::Receive{port(n->port), n->profile,
+                                           mapList(n->targets, [this](NormExpRef x) { return exp(x); })});
     if (const auto* n = s->as<norm::Assign>()) {
       NormExpRef value = exp(n->value);
       return makeStm(arena_, norm::Assign{value, exp(n->target)});
@@ -103,15 +149,17 @@ class StmRenamer {
     if (const auto* n = s->as<norm::To>(); n && statePrefix_) {
       std::vector<std::string> targets;
       targets.reserve(n->targets.size());
-      for (const std::string& t : n->targets) targets.push_back(flatState(*statePrefix_, t));
+      for (const std::string& t : n->targets) targets.push_back(state(t));
       return makeStm(arena_, norm::To{std::move(targets)});
     }
+    if (const auto* n = s->as<norm::Sync>(); n && binding_) return makeStm(arena_, norm::Sync{port(n->port)});
     return s;
   }
 
-  using Rename = std::function<std::string(const std::string&)>;
   const RenamingList& aliases_;
   const std::string* statePrefix_;
+  const InstanceBinding* binding_;
+  const FlatStates* states_;
   Arena& arena_;
   VariableRenamer<Rename> exps_;
 };
@@ -190,13 +238,28 @@ NormExpRef aliasvExpf(NormExpRef e, std::string_view prefix, const LocalNames& l
 }
 
 NormStmRef aliasStm(NormStmRef s, const RenamingList& aliases, Arena& arena, const PhaseContext& phase) {
-  return StmRenamer(aliases, nullptr, arena, phase).stm(s);
+  return StmRenamer(aliases, nullptr, nullptr, arena, phase).stm(s);
 }
 
 NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view prefix, Arena& arena,
                      const PhaseContext& phase) {
   const std::string statePrefix(prefix);
-  return StmRenamer(aliases, &statePrefix, arena, phase).stm(s);
+  return StmRenamer(aliases, &statePrefix, nullptr, arena, phase).stm(s);
+}
+
+std::string flatStateOf(const FlatStates& states, std::string_view prefix, const std::string& state) {
+  // A short list is searched rather than the name flattened again.
+  if (states.declared->size() <= 16) {
+    for (std::size_t i = 0; i < states.declared->size(); ++i)
+      if ((*states.declared)[i] == state) return (*states.flat)[i];
+  }
+  return flatState(prefix, state);
+}
+
+NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+                          const FlatStates& states, const InstanceBinding* binding, Arena& arena,
+                          const PhaseContext& phase) {
+  return StmRenamer(aliases, &prefix, binding, arena, phase, &states).stm(s);
 }
 
 PriorityPair renamePriorityPair(const PriorityPair& pair, const RenamingList& ports) {

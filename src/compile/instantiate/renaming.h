@@ -14,6 +14,10 @@
 //   aliasvExpf(e, prefix, locals)         variables outside `locals` become prefix "_v" x
 //   aliasStm(s, aliases)                  aliasvExp on every expression of s
 //   renameStm(s, aliases, prefix)         aliasStm, and "to" targets become prefix "_s" s
+//   renameBoundStm(s, aliases, prefix, states, binding)
+//                                         renameStm followed, when a binding is
+//                                         given, by renamePortsStm with its ports
+//                                         and shared variables, in one walk
 //   renameComposition(c, ports, aliases)  instance ports, synchronisation lists and
 //                                         priority pairs through `ports`, value
 //                                         arguments through `aliases`
@@ -21,7 +25,6 @@
 //                                         expressions through substExp(mode)
 // substExp and substStm, which the SubstMode below drives, are in
 // compile/instantiate/substitution.h.
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,7 +43,8 @@ namespace velc {
 
 // A list of (new name, old name) pairs read from its head: the first pair
 // whose old name matches wins, so a pair put in front overrides the pairs
-// behind it. Lookups go through a hash map.
+// behind it. A short list is searched in place; a long one through a hash
+// map of the winning pairs.
 class RenamingList {
  public:
   RenamingList() = default;
@@ -55,17 +59,22 @@ class RenamingList {
   // The new name of the first pair whose old name is `name`; nullptr when
   // no pair mentions it.
   const std::string* find(std::string_view name) const;
-  bool empty() const { return pairs_.empty(); }
+  bool empty() const { return front_.empty() && back_.empty(); }
   // Every pair, head first (overridden pairs included).
-  const std::deque<norm::RenamePair>& pairs() const { return pairs_; }
+  std::vector<norm::RenamePair> pairs() const;
 
  private:
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::deque<norm::RenamePair> pairs_;
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> winners_;
+  // The length from which lookups go through the hash map.
+  static constexpr std::size_t kIndexedFrom = 9;
+  void indexIfLong();
+
+  std::vector<norm::RenamePair> front_;  // pushed at the head, oldest first
+  std::vector<norm::RenamePair> back_;   // pushed at the tail, oldest first
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> winners_;  // once the list is long
 };
 
 // The new name of the first pair whose old name equals `name`, else `name`.
@@ -96,6 +105,24 @@ NormStmRef aliasStm(NormStmRef s, const RenamingList& aliases, Arena& arena,
                     const PhaseContext& phase);
 NormStmRef renameStm(NormStmRef s, const RenamingList& aliases, std::string_view prefix,
                      Arena& arena, const PhaseContext& phase);
+
+// What the unfolding binds in an instance: its formal ports to actual ports,
+// its by-reference parameters to shared variables.
+struct InstanceBinding {
+  const RenamingList* ports = nullptr;
+  const RenamingList* shared = nullptr;
+};
+// The flat names of an instance's states, made once: flat[i] is prefix
+// "_s" declared[i].
+struct FlatStates {
+  const std::vector<std::string>* declared = nullptr;
+  const std::vector<std::string>* flat = nullptr;
+};
+// flatState(prefix, state), found in `states` when it is one of them.
+std::string flatStateOf(const FlatStates& states, std::string_view prefix, const std::string& state);
+NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+                          const FlatStates& states, const InstanceBinding* binding, Arena& arena,
+                          const PhaseContext& phase);
 
 NormCompRef renameComposition(NormCompRef c, const RenamingList& ports,
                               const RenamingList& aliases, Arena& arena,

@@ -57,7 +57,8 @@ class Unfolder {
 
   NormDeclRef unfold(const NormDecl& d, const ValueStore& values, const RenamingList& ports,
                      const RenamingList& shared, const ValueStore* enclosing) {
-    if (const auto* p = d.as<norm::ProcessDef>()) return process(norm::ProcessDef(*p), values, ports, shared, enclosing);
+    if (const auto* p = d.as<norm::ProcessDef>())
+      return process(norm::ProcessDef(*p), values, ports, shared, enclosing, false);
     if (const auto* c = d.as<norm::ComponentDef>()) return component(*c, values, ports, shared, enclosing);
     throw UnfoldFailure{"neither a process nor a component"};
   }
@@ -82,34 +83,37 @@ class Unfolder {
     return evalInitStatement(renames ? substStm(init, sharedNames, arena_) : init, v.tmps, v.vars, eval_);
   }
 
-  static std::vector<VarEntry> withValues(const std::vector<VarEntry>& declared, const ValueStore& store) {
-    std::vector<VarEntry> out = declared;
-    for (std::size_t i = 0; i < out.size(); ++i) out[i].value = store.entries()[i].value;
-    return out;
+  static std::vector<VarEntry> withValues(std::vector<VarEntry> declared, const ValueStore& store) {
+    for (std::size_t i = 0; i < declared.size(); ++i) declared[i].value = store.entries()[i].value;
+    return declared;
   }
 
   // Takes the instance over: its transitions move into the unfolded one.
+  // `bound`: the instantiation already gave their actions the ports and
+  // shared variables.
   NormDeclRef process(norm::ProcessDef p, const ValueStore& values, const RenamingList& ports,
-                      const RenamingList& shared, const ValueStore* enclosing) {
+                      const RenamingList& shared, const ValueStore* enclosing, bool bound) {
     InstanceValues v(enclosing);
     std::vector<std::string> targets = evaluate(v, p.tmps, p.vars, p.init, values, shared);
-    norm::ProcessDef out;
-    out.name = p.name;
-    out.states = p.states;
-    out.tmps = withValues(p.tmps, v.tmps);
-    out.vars = withValues(p.vars, v.vars);
-    out.portDecls = std::move(p.portDecls);
-    out.priorities = std::move(p.priorities);
-    out.init = makeStm(arena_, norm::To{std::move(targets)});
-    const RenameNames sharedNames{&shared};
-    out.transitions = std::move(p.transitions);
-    for (Trans& t : out.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
-    NormDeclRef result = makeDecl(arena_, std::move(out));
-    cells_.unfolded.push_back(result);
-
     InstanceRecord record{InstanceRecord::Kind::Process, p.name, {}, p.states, {}};
     for (const ParamEntry& param : p.params)
       if (param.kind == ParamKind::ByRef) record.sharedVariables.push_back(lookupRenaming(shared, param.name));
+
+    norm::ProcessDef out;
+    out.name = std::move(p.name);
+    out.states = std::move(p.states);
+    out.tmps = withValues(std::move(p.tmps), v.tmps);
+    out.vars = withValues(std::move(p.vars), v.vars);
+    out.portDecls = std::move(p.portDecls);
+    out.priorities = std::move(p.priorities);
+    out.init = makeStm(arena_, norm::To{std::move(targets)});
+    out.transitions = std::move(p.transitions);
+    if (!bound) {
+      const RenameNames sharedNames{&shared};
+      for (Trans& t : out.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
+    }
+    NormDeclRef result = makeDecl(arena_, std::move(out));
+    cells_.unfolded.push_back(result);
     cells_.instanceTree.push_back(std::move(record));
     return result;
   }
@@ -193,17 +197,31 @@ class Unfolder {
     if (!decl) throw UnfoldFailure{"instance of an unknown declaration"};
     const std::vector<PortEntry>& formal = formalPorts(*decl);
     if (formal.size() != inst.portArgs.size()) throw UnfoldFailure{"port argument count"};
-    NormDeclRef made = instantiate(*decl, cells_, arena_, phase_);
-    const std::vector<ParamEntry>& params = parameters(*made);
-    if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
+    // Instantiation keeps the formal ports and the by-reference parameters,
+    // so their binding is known before the instance is made.
+    const std::vector<ParamEntry>& declared = parameters(*decl);
+    if (declared.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
     // The ports passed down are the ports of this component instance as
     // its own instance renamed them.
     RenamingList ports;
     for (std::size_t i = 0; i < formal.size(); ++i)
       ports.pushBack(lookupRenaming(env.ports, inst.portArgs[i]), formal[i].name);
-    ValueStore values;
     RenamingList shared;
+    for (std::size_t i = 0; i < declared.size(); ++i)
+      if (declared[i].kind == ParamKind::ByRef)
+        if (const auto* ref = inst.valueArgs[i]->as<norm::Ref>())
+          shared.pushBack(lookupRenaming(env.shared, ref->name), declared[i].name);
+
+    // A process instance gets its ports and shared variables while it is
+    // renamed, in the same walk over its actions.
+    const bool isProcess = decl->is<norm::ProcessDef>();
+    const InstanceBinding binding{&ports, &shared};
+    NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr);
+    const std::vector<ParamEntry>& params = parameters(*made);
+    if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
+
+    ValueStore values;
     const RenameNames sharedNames{&env.shared};
     for (std::size_t i = 0; i < params.size(); ++i) {
       const ParamEntry& param = params[i];
@@ -215,21 +233,19 @@ class Unfolder {
       }
       const auto* ref = arg->as<norm::Ref>();
       if (!ref) throw UnfoldFailure{"reference argument that is no Ref"};
-      std::string variable = lookupRenaming(env.shared, ref->name);
-      if (!env.store.find(variable)) {
-        phase_.err() << "cannot compile: shared variable " << variable << " must be initialized\n";
+      if (!env.store.find(lookupRenaming(env.shared, ref->name))) {
+        phase_.err() << "cannot compile: shared variable " << lookupRenaming(env.shared, ref->name)
+                     << " must be initialized\n";
         phase_.stop();
       }
-      shared.pushBack(std::move(variable), param.name);
     }
 
     // The instance was made for this walk alone (in the arena, not const):
     // a process instance is taken over rather than copied.
     NormDeclRef unfolded =
-        made->is<norm::ProcessDef>()
-            ? process(std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(made)->node)), values, ports, shared,
-                      &env.store)
-            : unfold(*made, values, ports, shared, &env.store);
+        isProcess ? process(std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(made)->node)), values, ports,
+                            shared, &env.store, true)
+                  : unfold(*made, values, ports, shared, &env.store);
     if (const auto* p = unfolded->as<norm::ProcessDef>())
       return makeComp(arena_, norm::Instantiation{p->name, {}, {}});
     const auto& c = std::get<norm::ComponentDef>(unfolded->node);

@@ -76,9 +76,12 @@ class NamedTransitions {
 
 // An action written without quotes is quoted; a string literal keeps its own.
 std::string quoted(const std::optional<std::string>& action, std::string_view absent) {
-  if (!action) return "\"" + std::string(absent) + "\"";
-  if (action->starts_with('"')) return *action;
-  return "\"" + *action + "\"";
+  if (action && action->starts_with('"')) return *action;
+  std::string_view text = action ? std::string_view(*action) : absent;
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.append(1, '"').append(text).append(1, '"');
+  return out;
 }
 
 void writeDefinition(std::ostream& out, const NormDecl& d, const PhaseContext& phase) {

@@ -87,6 +87,29 @@ TEST_F(Renaming, PortsOfCommunicationsAndExpressionsThroughTheMode) {
                                    makeStm(arena, norm::Receive{"r", {normInt()}, {var("P_1_vx")}}), to({"s"})})));
 }
 
+// The unfolding renames an instance's actions in one walk; it must give
+// what the instantiation's renaming followed by the port and shared
+// variable renaming gives.
+TEST_F(Renaming, ABoundRenamingIsTheRenamingThenThePortRenaming) {
+  RenamingList ports{{{"C_1_pa", "p"}, {"C_1_pb", "r"}}};
+  RenamingList shared{{{"C_1_vturn", "turn"}}};
+  const std::vector<std::string> declared{"s", "t"}, flat{"P_1_ss", "P_1_st"};
+  NormStmRef s = seqList({on(bin(6, var("turn"), var("x"), normBool())), sync("p"),
+                          makeStm(arena, norm::Send{"r", {normInt()}, {bin(4, var("x"), var("turn"))}}),
+                          makeStm(arena, norm::Receive{"q", {normInt()}, {var("x")}}),
+                          assign(var("turn"), var("x")),
+                          makeStm(arena, norm::If{var("turn", normBool()), to({"t"}), to({"s"})})});
+  NormStmRef twoWalks = renamePortsStm(renameStm(s, aliases, "P_1", arena, phase), ports, RenameNames{&shared}, arena);
+  const InstanceBinding binding{&ports, &shared};
+  NormStmRef oneWalk = renameBoundStm(s, aliases, "P_1", FlatStates{&declared, &flat}, &binding, arena, phase);
+  EXPECT_EQ(text(oneWalk), text(twoWalks));
+  EXPECT_NE(text(oneWalk).find("C_1_vturn"), std::string::npos);
+  EXPECT_NE(text(oneWalk).find("C_1_pb"), std::string::npos);
+  // Without a binding it is the instantiation's renaming alone.
+  EXPECT_EQ(text(renameBoundStm(s, aliases, "P_1", FlatStates{&declared, &flat}, nullptr, arena, phase)),
+            text(renameStm(s, aliases, "P_1", arena, phase)));
+}
+
 TEST_F(Renaming, CompositionPortsSyncListsAndPrioritiesFollowThePortPairs) {
   RenamingList ports{{{"C_1_pl", "l"}}};
   NormCompRef a = makeComp(arena, norm::Instantiation{"A", {"l", "p"}, {var("x")}});

@@ -16,6 +16,8 @@ namespace velc {
 // that it can keep a node whose parts are unchanged.
 template <class Leaf, class Join>
 NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
+  // Most statements are no sequence: no stack for them.
+  if (!s->is<norm::Seq>()) return leaf(s);
   struct Frame {
     NormStmRef node;
     const norm::Seq* seq;
@@ -23,6 +25,7 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
     bool firstDone;
   };
   std::vector<Frame> stack;
+  stack.reserve(16);  // one allocation for the usual depths
   NormStmRef current = s;
   for (;;) {
     while (const auto* q = current->as<norm::Seq>()) {
@@ -52,7 +55,10 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
 // answers true; returns whether one did.
 template <class Visit>
 bool anySeqLeaf(NormStmRef s, Visit&& visit) {
-  std::vector<NormStmRef> pending{s};
+  if (!s->is<norm::Seq>()) return visit(s);
+  std::vector<NormStmRef> pending;
+  pending.reserve(16);
+  pending.push_back(s);
   while (!pending.empty()) {
     NormStmRef current = pending.back();
     pending.pop_back();

@@ -1,6 +1,7 @@
 #include "compile/late/interval_relations.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,7 +40,9 @@ class TransitionKeys {
  private:
   void tag(std::size_t index) { number(static_cast<std::int64_t>(index)); }
   void number(std::int64_t n) {
-    out_ += std::to_string(n);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out_.append(digits, end);
     out_ += ';';
   }
   void text(const std::string& s) {

@@ -29,10 +29,12 @@ class Simplifier {
   }
 
  private:
-  NormExpRef fold(NormExpRef e) { return evalExp(withoutRemovedWrites(e), ctx_.known, ctx_.eval); }
+  NormExpRef fold(NormExpRef e) { return evalExp(e, ctx_.known, ctx_.eval); }
 
   // The statements of a hoisted guard, ({ s; g }), are simplified like the
   // action's, so that no assignment to a removed variable is left in them.
+  // Guards are the only expressions with statements at this stage, so the
+  // other expressions are not walked for them.
   NormExpRef withoutRemovedWrites(NormExpRef e) {
     if (const auto* let = e->as<norm::LetExp>()) {
       NormStmRef s = stm(let->statement);

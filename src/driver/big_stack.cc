@@ -2,6 +2,10 @@
 
 #include <pthread.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace velc {
 
 std::size_t stackSizeFor(std::size_t inputBytes) {
@@ -34,9 +38,22 @@ bool startThread(std::size_t stackBytes, Job& job, pthread_t& thread) {
   return started;
 }
 
+// The job runs alone while the calling thread waits, so it can share the
+// main allocator arena, which grows by brk: a thread's own arena grows by
+// mmap and mprotect, and costs about a fifth of a large compilation. A
+// short run never hands memory back, so trimming is put off too.
+void tuneAllocator() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 }  // namespace
 
 int runWithStack(std::size_t stackBytes, const std::function<int()>& body) {
+  tuneAllocator();
   Job job{&body};
   pthread_t thread;
   // Where address space is limited, the smallest stack may still fit.

@@ -1,7 +1,8 @@
 #pragma once
 // Known values of variables at compile time: (value, variable name) pairs
-// in the order they were added, read through a hash index. A lookup sees
-// the first pair of a name; a store may fall back to an enclosing one.
+// in the order they were added. A lookup sees the first pair of a name; a
+// store may fall back to an enclosing one. Most stores hold an instance's
+// few variables, read by a scan; a hash index is built past a handful.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ class ValueStore : public ValueLookup {
   // stores; nullptr when none holds it.
   NormExpRef find(std::string_view name) const override;
   // Whether this store itself (not an enclosing one) holds the name.
-  bool holds(std::string_view name) const { return index_.find(name) != index_.end(); }
+  bool holds(std::string_view name) const { return position(name) != entries_.size(); }
   // Replaces the value of the first pair of the name in this store;
   // false when it holds none.
   bool replace(std::string_view name, NormExpRef value);
@@ -50,9 +51,13 @@ class ValueStore : public ValueLookup {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  static constexpr std::size_t kScanned = 8;
+  // The position of the first pair of the name here, or entries_.size().
+  std::size_t position(std::string_view name) const;
+
   const ValueStore* enclosing_ = nullptr;
   std::vector<StoredValue> entries_;
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;  // empty while scanned
 };
 
 }  // namespace velc

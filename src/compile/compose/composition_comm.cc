@@ -173,15 +173,18 @@ Communicated communicate(const NormStm& x, const NormStm& r, CompositionContext&
 SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext& cx) {
   Communicated c = communicate(*x.comm, *r.comm, cx);
   SplitTrans out;
-  out.targets = concat(x.targets, r.targets);
+  out.to = cx.stm(norm::To{concat(x.targets(), r.targets())});
   out.after = joinParts({x.after, r.after}, cx);
   out.comm = c.comm;
   out.before = joinParts({x.before, r.before, c.transfer}, cx);
-  out.lower = concat(x.lower, r.lower);
-  out.interval = x.interval;
-  out.sources = concat(x.sources, r.sources);
-  out.label = TransLabel{concat(r.label.comms, x.label.comms), x.label.port,
-                         concat(r.label.parts, x.label.parts)};
+  out.port = x.port;
+  const Trans& xh = *x.header;
+  const Trans& rh = *r.header;
+  out.ownHeader = std::make_shared<Trans>(Trans{concat(xh.lower, rh.lower), xh.interval, nullptr,
+                                                concat(xh.sources, rh.sources),
+                                                TransLabel{concat(rh.label.comms, xh.label.comms), "",
+                                                           concat(rh.label.parts, xh.label.parts)}});
+  out.header = out.ownHeader.get();
   return out;
 }
 

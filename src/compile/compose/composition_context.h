@@ -52,7 +52,7 @@ class CompositionContext {
     NormStmRef before;
     NormStmRef comm;
     NormStmRef after;
-    const std::vector<std::string>* targets;
+    NormStmRef to;
   };
   std::unordered_map<const NormStm*, ActionParts> reassembled;
 

@@ -51,30 +51,26 @@ NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx) {
 }
 
 SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
+  SplitTrans s;
+  s.header = &t;
   if (auto it = cx.reassembled.find(t.action); it != cx.reassembled.end()) {
     const CompositionContext::ActionParts& parts = it->second;
-    SplitTrans s;
-    s.targets = *parts.targets;
+    s.to = parts.to;
     s.before = parts.before;
     s.comm = parts.comm;
     s.after = parts.after;
-    s.lower = t.lower;
-    s.interval = t.interval;
-    s.sources = t.sources;
-    s.label = TransLabel{t.label.comms, portOf(*s.comm), t.label.parts};
+    s.port = portOf(*s.comm);
     s.action = t.action;
     return s;
   }
   NormStmList leaves = seqLeaves(t.action);
-  const auto* to = leaves.back()->as<norm::To>();
-  if (to == nullptr) refuseCompilation("transition with no target state", cx.phase);
+  if (!leaves.back()->is<norm::To>()) refuseCompilation("transition with no target state", cx.phase);
+  s.to = leaves.back();
   leaves.pop_back();
 
   std::size_t c = 0;
   while (c < leaves.size() && !isCommunication(*leaves[c])) ++c;
 
-  SplitTrans s;
-  s.targets = to->targets;
   if (c < leaves.size()) {
     s.before = seqList(NormStmList(leaves.begin(), leaves.begin() + c), cx.patterns());
     s.comm = leaves[c];
@@ -84,10 +80,7 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
     s.comm = normNull();
     s.after = normNull();
   }
-  s.lower = t.lower;
-  s.interval = t.interval;
-  s.sources = t.sources;
-  s.label = TransLabel{t.label.comms, portOf(*s.comm), t.label.parts};
+  s.port = portOf(*s.comm);
   return s;
 }
 
@@ -95,14 +88,24 @@ Trans reassemble(SplitTrans s, CompositionContext& cx) {
   NormStmRef action = s.action;
   if (action == nullptr) {
     // Joined from the end, so that each join walks only the part it adds.
-    NormStmRef to = cx.stm(norm::To{s.targets});
-    action = to;
+    action = s.to;
     for (NormStmRef part : {s.after, s.comm, s.before})
       if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
-    cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after,
-                                                                       &to->as<norm::To>()->targets});
+    cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
   }
-  return Trans{std::move(s.lower), s.interval, action, std::move(s.sources), std::move(s.label)};
+  Trans out;
+  if (s.ownHeader && s.ownHeader.use_count() == 1) {
+    out = std::move(*s.ownHeader);
+  } else {
+    out.lower = s.header->lower;
+    out.interval = s.header->interval;
+    out.sources = s.header->sources;
+    out.label.comms = s.header->label.comms;
+    out.label.parts = s.header->label.parts;
+  }
+  out.action = action;
+  out.label.port = std::move(s.port);
+  return out;
 }
 
 NormStmRef renameCommPorts(NormStmRef s, const RenamingList& pairs, CompositionContext& cx) {

@@ -1,6 +1,7 @@
 #pragma once
 // A transition cut at its first communication, the form in which the
 // synchronisation combines partner transitions, and back.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,20 @@
 namespace velc {
 
 struct SplitTrans {
-  std::vector<std::string> targets;  // the states of the final To
-  NormStmRef after = nullptr;        // what follows the communication; Null if nothing
-  NormStmRef comm = nullptr;         // the first Comm, Send, Receive or Sync; Null if none
-  NormStmRef before = nullptr;       // what precedes it; Null if nothing
-  std::vector<std::string> lower;
-  TimeInterval interval;
-  std::vector<std::string> sources;
-  TransLabel label;  // its port is the port of the communication, "" without one
+  NormStmRef to = nullptr;      // the final To
+  NormStmRef after = nullptr;   // what follows the communication; Null if nothing
+  NormStmRef comm = nullptr;    // the first Comm, Send, Receive or Sync; Null if none
+  NormStmRef before = nullptr;  // what precedes it; Null if nothing
+  std::string port;             // the port of the communication, "" without one
+  // The header (lower, interval, sources, the label's comms and parts): a
+  // split transition reads it in place, a combination holds its own.
+  const Trans* header = nullptr;
+  std::shared_ptr<Trans> ownHeader;
   // The action it was split from, while the parts above are those of that
   // action: reassembling gives it back.
   NormStmRef action = nullptr;
+
+  const std::vector<std::string>& targets() const { return to->as<norm::To>()->targets; }
 };
 
 // a followed by b: b replaces a trailing Null of a's sequence instead of
@@ -29,11 +33,11 @@ struct SplitTrans {
 NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx);
 
 // Splits a transition whose action ends with a To; any other action stops
-// the run with "cannot compile: transition with no target state".
+// the run with "cannot compile: transition with no target state". The
+// split reads the transition's header in place: t must outlive it.
 SplitTrans breakTrans(const Trans& t, CompositionContext& cx);
 
 // before ; communication ; after ; To targets, the Null parts left out.
-// Taken by value: the header lists move into the transition.
 Trans reassemble(SplitTrans s, CompositionContext& cx);
 
 // The port of every Comm, Send, Receive and Sync reachable through Seq

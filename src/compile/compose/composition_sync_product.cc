@@ -86,6 +86,30 @@ void synchronise(const std::string& port, const PortIndex& index, std::vector<Sp
   });
 }
 
+bool synchronisedIn(const std::unordered_map<std::string, PortIndex>& ports, const std::string& port,
+                    std::size_t branch) {
+  auto it = ports.find(port);
+  return it != ports.end() && it->second.synchronises(branch);
+}
+
+// How many transitions the product has: one per combination on each
+// synchronised port, and every transition that does not synchronise. A
+// count past a few million is left to the vector's growth.
+std::size_t countTransitions(const NameList& synchronised, const std::unordered_map<std::string, PortIndex>& ports,
+                             const std::vector<SplitBranch>& split) {
+  constexpr std::size_t kMost = std::size_t{1} << 22;
+  std::size_t count = 0;
+  for (const std::string& p : synchronised) {
+    const PortIndex& index = ports.at(p);
+    std::size_t combinations = 1;
+    for (std::size_t b : index.partners) combinations = std::min(kMost, combinations * index.runOf(b).second);
+    count = std::min(kMost, count + combinations);
+  }
+  for (std::size_t b = 0; b < split.size(); ++b)
+    for (const SplitTrans& t : split[b].transitions) count += synchronisedIn(ports, t.port, b) ? 0 : 1;
+  return std::min(kMost, count);
+}
+
 template <class T>
 void append(std::vector<T>& to, const std::vector<T>& from) {
   to.insert(to.end(), from.begin(), from.end());
@@ -111,17 +135,16 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
   }
   for (std::size_t b = 0; b < split.size(); ++b)
     for (std::size_t k = 0; k < split[b].transitions.size(); ++k)
-      if (auto it = ports.find(split[b].transitions[k].label.port); it != ports.end())
+      if (auto it = ports.find(split[b].transitions[k].port); it != ports.end())
         it->second.transitions.emplace_back(b, k);
 
+  const NameList synchronised = uniqueNames(allPorts);
   norm::ProcessDef composed;
-  for (const std::string& p : uniqueNames(allPorts)) synchronise(p, ports.at(p), split, composed.transitions, cx);
+  composed.transitions.reserve(countTransitions(synchronised, ports, split));
+  for (const std::string& p : synchronised) synchronise(p, ports.at(p), split, composed.transitions, cx);
   for (std::size_t b = 0; b < split.size(); ++b)
-    for (SplitTrans& t : split[b].transitions) {
-      auto it = ports.find(t.label.port);
-      if (it == ports.end() || !it->second.synchronises(b))
-        composed.transitions.push_back(reassemble(std::move(t), cx));
-    }
+    for (SplitTrans& t : split[b].transitions)
+      if (!synchronisedIn(ports, t.port, b)) composed.transitions.push_back(reassemble(std::move(t), cx));
 
   std::vector<std::string> initial;
   for (auto it = branches.rbegin(); it != branches.rend(); ++it) {

@@ -155,7 +155,7 @@ TEST_F(Composition, KeptTransitionIsNotRebuiltByEnclosingLevels) {
   Trans first = reassemble(breakTrans(trans("a1", "a", steps), cx), cx);
   SplitTrans again = breakTrans(first, cx);
   EXPECT_EQ(again.comm->as<norm::Sync>()->port, "q");
-  EXPECT_EQ(again.label.port, "q");
+  EXPECT_EQ(again.port, "q");
   EXPECT_EQ(reassemble(again, cx).action, first.action);
 }
 

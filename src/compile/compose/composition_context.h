@@ -56,6 +56,10 @@ class CompositionContext {
   };
   std::unordered_map<const NormStm*, ActionParts> reassembled;
 
+  // Buffers of the transition split, kept from one transition to the next.
+  NormStmList leafBuffer;
+  NormStmList pendingBuffer;
+
   template <class T>
   NormExpRef exp(T node) {
     return arena->make<NormExp>(NormExp{std::move(node)});

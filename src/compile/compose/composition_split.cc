@@ -18,10 +18,11 @@ std::string portOf(const NormStm& s) {
   return "";
 }
 
-// The leaves of a tree of Seq nodes, left to right.
-NormStmList seqLeaves(NormStmRef s) {
-  NormStmList leaves;
-  std::vector<NormStmRef> pending{s};
+// The leaves of a tree of Seq nodes, left to right, into `leaves`; both
+// buffers are the caller's, reused from one transition to the next.
+void seqLeaves(NormStmRef s, NormStmList& leaves, NormStmList& pending) {
+  leaves.clear();
+  pending.assign(1, s);
   while (!pending.empty()) {
     NormStmRef next = pending.back();
     pending.pop_back();
@@ -32,7 +33,14 @@ NormStmList seqLeaves(NormStmRef s) {
       leaves.push_back(next);
     }
   }
-  return leaves;
+}
+
+// The statements of [first, last) in sequence; Null when there are none.
+NormStmRef seqRange(NormStmList::const_iterator first, NormStmList::const_iterator last,
+                    CompositionContext& cx) {
+  if (first == last) return normNull();
+  if (last - first == 1) return *first;
+  return seqList(NormStmList(first, last), cx.patterns());
 }
 
 }  // namespace
@@ -63,7 +71,8 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
     s.action = t.action;
     return s;
   }
-  NormStmList leaves = seqLeaves(t.action);
+  NormStmList& leaves = cx.leafBuffer;
+  seqLeaves(t.action, leaves, cx.pendingBuffer);
   if (!leaves.back()->is<norm::To>()) refuseCompilation("transition with no target state", cx.phase);
   s.to = leaves.back();
   leaves.pop_back();
@@ -72,11 +81,11 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
   while (c < leaves.size() && !isCommunication(*leaves[c])) ++c;
 
   if (c < leaves.size()) {
-    s.before = seqList(NormStmList(leaves.begin(), leaves.begin() + c), cx.patterns());
+    s.before = seqRange(leaves.begin(), leaves.begin() + c, cx);
     s.comm = leaves[c];
-    s.after = seqList(NormStmList(leaves.begin() + c + 1, leaves.end()), cx.patterns());
+    s.after = seqRange(leaves.begin() + c + 1, leaves.end(), cx);
   } else {
-    s.before = seqList(leaves, cx.patterns());
+    s.before = seqRange(leaves.begin(), leaves.end(), cx);
     s.comm = normNull();
     s.after = normNull();
   }

@@ -62,19 +62,31 @@ struct PortIndex {
   }
 };
 
+// What synchronise works in, kept from one port to the next.
+struct SyncBuffers {
+  std::vector<std::size_t> firsts, sizes;
+  std::vector<const SplitTrans*> combination;
+  std::vector<const PartUses*> uses;
+};
+
 // The transitions of every admissible combination on one port.
 void synchronise(const std::string& port, const PortIndex& index, std::vector<SplitBranch>& split,
-                 std::vector<Trans>& out, CompositionContext& cx) {
+                 std::vector<Trans>& out, SyncBuffers& buffers, CompositionContext& cx) {
   const std::vector<std::size_t>& partners = index.partners;
-  std::vector<std::size_t> firsts, sizes;
+  std::vector<std::size_t>& firsts = buffers.firsts;
+  std::vector<std::size_t>& sizes = buffers.sizes;
+  firsts.clear();
+  sizes.clear();
   for (std::size_t b : partners) {
     auto [first, size] = index.runOf(b);
     if (size == 0) refuseCompilation("no interactions on synchronized port " + port, cx.phase);
     firsts.push_back(first);
     sizes.push_back(size);
   }
-  std::vector<const SplitTrans*> combination(partners.size());
-  std::vector<const PartUses*> uses(partners.size());
+  std::vector<const SplitTrans*>& combination = buffers.combination;
+  std::vector<const PartUses*>& uses = buffers.uses;
+  combination.assign(partners.size(), nullptr);
+  uses.assign(partners.size(), nullptr);
   forEachCombination(sizes, [&](const std::vector<std::size_t>& indices) {
     for (std::size_t i = 0; i < partners.size(); ++i) {
       const std::size_t k = index.transitions[firsts[i] + indices[i]].second;
@@ -141,7 +153,8 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
   const NameList synchronised = uniqueNames(allPorts);
   norm::ProcessDef composed;
   composed.transitions.reserve(countTransitions(synchronised, ports, split));
-  for (const std::string& p : synchronised) synchronise(p, ports.at(p), split, composed.transitions, cx);
+  SyncBuffers buffers;
+  for (const std::string& p : synchronised) synchronise(p, ports.at(p), split, composed.transitions, buffers, cx);
   for (std::size_t b = 0; b < split.size(); ++b)
     for (SplitTrans& t : split[b].transitions)
       if (!synchronisedIn(ports, t.port, b)) composed.transitions.push_back(reassemble(std::move(t), cx));

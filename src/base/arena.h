@@ -2,7 +2,7 @@
 // Owner of every node of a run: nodes are created once and freed together
 // when the run ends. They are cut from blocks, which spares the allocator a
 // call and a header per node; the destructors run in reverse order of
-// creation.
+// creation, unless the arena is told that the process ends with it.
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -15,18 +15,25 @@ namespace velc {
 
 class Arena {
  public:
+  // A run that ends the process as soon as the arena goes can leave the
+  // nodes' memory to the system, and save the list of their destructors:
+  // some 16 bytes a node.
+  enum class Teardown { RunDestructors, LeaveToProcessExit };
+
+  explicit Arena(Teardown teardown = Teardown::RunDestructors)
+      : runsDestructors_(teardown == Teardown::RunDestructors) {}
+
   template <class T, class... Args>
   T* make(Args&&... args) {
     static_assert(alignof(T) <= alignof(std::max_align_t));
     T* p = ::new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
     if constexpr (!std::is_trivially_destructible_v<T>)
-      owned_.push_back(Owned{p, [](void* q) { static_cast<T*>(q)->~T(); }});
+      if (runsDestructors_) owned_.push_back(Owned{p, [](void* q) { static_cast<T*>(q)->~T(); }});
     return p;
   }
   ~Arena() {
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->destroy(it->p);
   }
-  Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
@@ -58,6 +65,7 @@ class Arena {
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* block_ = nullptr;
   std::size_t used_ = 0;
+  bool runsDestructors_;
 };
 
 }  // namespace velc

@@ -38,6 +38,12 @@ int endRun(StreamCells& streams, int status) {
 // Freeing a large model node by node takes a fifth of the run, and the
 // system takes the memory back at once. Sanitizer builds unwind, so that
 // leaks are still found.
+#ifdef VELC_UNWIND_AT_EXIT
+constexpr Arena::Teardown kRunArena = Arena::Teardown::RunDestructors;
+#else
+constexpr Arena::Teardown kRunArena = Arena::Teardown::LeaveToProcessExit;
+#endif
+
 std::function<void(int)> exitWithoutFreeing(StreamCells& streams) {
 #ifdef VELC_UNWIND_AT_EXIT
   (void)streams;
@@ -78,7 +84,8 @@ int runDriver(int argc, char** argv) {
   StreamCells streams{&std::cerr, &std::cout, &std::cin};
   RunFiles files;
   RunState state;
-  Arena arena;
+  // Outside sanitizer builds the process ends when this returns.
+  Arena arena(kRunArena);
   int status = 1;
   try {
     if (readCommandLine(words, options, std::cout) == CommandLineEnd::HelpShown) {

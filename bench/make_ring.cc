@@ -43,7 +43,7 @@ holding:
 
 )";
 
-std::string port(long i) { return "p" + std::to_string(i); }
+std::string port(long i) { return std::string("p").append(std::to_string(i)); }
 
 void writePromela(long n) {
   std::cout << "#define N " << n << "\nbit busy[N];\nbit word[N];\n\n" << kPromelaNode << "init {\n  atomic {\n";

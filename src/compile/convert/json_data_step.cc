@@ -83,7 +83,6 @@ JsonDescription buildJsonDescription(const DeclList& decls, JsonStepCells& cells
   out.author += stamp.version;
   out.flags = commandLineFlags(arguments);
   out.digits = &digits;
-  out.version = "1";
   return out;
 }
 

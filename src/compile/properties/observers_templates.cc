@@ -10,7 +10,11 @@ namespace velc {
 namespace {
 
 // The names of one use: "_" stem "_" N for every declaration.
-std::string named(const char* stem, const std::string& number) { return "_" + std::string(stem) + "_" + number; }
+std::string named(const char* stem, const std::string& number) {
+  std::string out = "_";
+  out.append(stem).append("_").append(number);
+  return out;
+}
 
 class TemplateBuilder {
  public:

@@ -38,10 +38,10 @@ class Guard {
     noteExp(*g);
   }
 
-  // Whether s can run after the guard without changing what it sees.
   // Whether the guard reads or writes nothing yet.
   bool blank() const { return occurrences_.empty() && writes_.empty(); }
 
+  // Whether s can run after the guard without changing what it sees.
   bool independentOf(const NameList& sReads, const NameList& sWrites) const {
     for (const std::string& x : sWrites)
       if (reads(x) || writes_.contains(x)) return false;

@@ -1,6 +1,7 @@
 #include "driver/postcompose_step.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,10 +28,25 @@ std::vector<LocalPortEntry> probePortsOf(const norm::ProcessDef& p, const ProbeR
   return probePorts;
 }
 
+// Only probe ports read the control states, and most models have none:
+// the table of every state of the program is made on first use.
+class ControlStatesOnDemand {
+ public:
+  explicit ControlStatesOnDemand(const UnfoldCells& unfold) : unfold_(unfold) {}
+  const ControlStates& get() {
+    if (!states_) states_ = ControlStates::of(unfold_.unfoldedNewestFirst());
+    return *states_;
+  }
+
+ private:
+  const UnfoldCells& unfold_;
+  std::optional<ControlStates> states_;
+};
+
 // Priorities, then the probe ports turned into guards; the process keeps
 // only its probe ports and no consts.
 norm::ProcessDef sectionProcess(norm::ProcessDef composed, const std::string& key,
-                                PipelineContext& ctx, CompilationCells& cells, const ControlStates& states,
+                                PipelineContext& ctx, CompilationCells& cells, ControlStatesOnDemand& states,
                                 const ProbeRenaming& renaming) {
   const PhaseContext& phase = ctx.phase;
   norm::ProcessDef p = applyPortIntervals(std::move(composed));
@@ -38,9 +54,10 @@ norm::ProcessDef sectionProcess(norm::ProcessDef composed, const std::string& ke
     return setPriorities(std::move(p), key, ctx.options->json != 0, cells.json.gTransitions, cells.json.gLowers, phase);
   });
   std::vector<LocalPortEntry> probePorts = probePortsOf(p, renaming);
-  if (!probePorts.empty()) p = withProbedControlStates(std::move(p), states, *ctx.arena);
+  const ControlStates* probed = probePorts.empty() ? nullptr : &states.get();
+  if (probed != nullptr) p = withProbedControlStates(std::move(p), *probed, *ctx.arena);
   guardPhase("replacePorts", phase, [&] {
-    ProbeContext probes{ctx.arena, phase, &cells.translation.instrumentation, &cells.copyCounter, &states};
+    ProbeContext probes{ctx.arena, phase, &cells.translation.instrumentation, &cells.copyCounter, probed};
     ReplacePortsContext rp(probePorts, probes);
     for (Trans& t : p.transitions) t.action = replacePorts(t.action, rp);
   });
@@ -56,7 +73,7 @@ AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, Comp
   const PhaseContext& phase = ctx.phase;
   Arena& arena = *ctx.arena;
   const Options& options = *ctx.options;
-  ControlStates states = ControlStates::of(cells.unfold.unfoldedNewestFirst());
+  ControlStatesOnDemand states(cells.unfold);
   const ProbeRenaming renaming(program.entries, cells.unfold.instanceTree, program.allDeclarations, arena, phase);
   // The section processes made here, which the steps below take over.
   std::vector<NormDecl*> made(program.entries.size(), nullptr);

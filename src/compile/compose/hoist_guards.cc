@@ -38,6 +38,9 @@ class Guard {
     noteExp(*g);
   }
 
+  // Whether the guard reads or writes nothing yet.
+  bool blank() const { return occurrences_.empty() && writes_.empty(); }
+
   // Whether s can run after the guard without changing what it sees.
   bool independentOf(const NameList& sReads, const NameList& sWrites) const {
     for (const std::string& x : sWrites)
@@ -118,42 +121,68 @@ NormStmRef seqOf(Arena& arena, NormStmRef first, NormStmRef second) {
 
 }  // namespace
 
-NormStmRef hoistGuards(Arena& arena, NormStmRef action) {
+void GuardHoister::collectMembers(NormStmRef action) {
+  members_.clear();
+  work_.clear();
+  work_.push_back(action);
+  while (!work_.empty()) {
+    NormStmRef s = work_.back();
+    work_.pop_back();
+    // Along the right spine without the stack; a nested first part puts
+    // the second on it.
+    while (const auto* q = s->as<norm::Seq>()) {
+      if (q->first->is<norm::Seq>()) {
+        work_.push_back(q->second);
+        s = q->first;
+        continue;
+      }
+      members_.push_back(Member{q->first, s});
+      s = q->second;
+    }
+    members_.push_back(Member{s, nullptr});
+  }
+}
+
+NormStmRef GuardHoister::operator()(NormStmRef action) {
   // The members of the chain in order, whatever the nesting of its
   // sequences; the last one stays the rest.
-  NormStmList members;
-  std::vector<NormStmRef> work{action};
-  while (!work.empty()) {
-    NormStmRef s = work.back();
-    work.pop_back();
-    if (const auto* q = s->as<norm::Seq>()) {
-      work.push_back(q->second);
-      work.push_back(q->first);
-    } else {
-      members.push_back(s);
-    }
-  }
-  NormStmRef rest = members.back();
-  members.pop_back();
+  collectMembers(action);
+  NormStmRef rest = members_.back().stm;
+  members_.pop_back();
   // From the back: each member moves the guard of what follows it in
   // front of itself.
-  Guard guard(arena);
-  for (auto it = members.rbegin(); it != members.rend(); ++it) {
-    NormStmRef s = *it;
+  Guard guard(arena_);
+  for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
+    NormStmRef s = it->stm;
     if (dropped(*s)) continue;
     if (const auto* on = s->as<norm::On>()) {
       guard.conjoin(on->condition);
       continue;
     }
-    NameList sReads = readVarsStm(*s);
-    NameList sWrites = writtenVarsStm(*s);
-    if (!guard.independentOf(sReads, sWrites)) {
-      const auto* a = s->as<norm::Assign>();
-      if (a == nullptr || !guard.substitute(a->target, a->value)) guard.after(s, sReads, sWrites);
+    // Until the guard reads or writes something, everything is
+    // independent of it.
+    if (!guard.blank()) {
+      NameList sReads = readVarsStm(*s);
+      NameList sWrites = writtenVarsStm(*s);
+      if (!guard.independentOf(sReads, sWrites)) {
+        const auto* a = s->as<norm::Assign>();
+        if (a == nullptr || !guard.substitute(a->target, a->value)) guard.after(s, sReads, sWrites);
+      }
     }
-    rest = seqOf(arena, s, rest);
+    // A sequence whose rest came back unchanged keeps its node.
+    const auto* q = it->seq != nullptr ? it->seq->as<norm::Seq>() : nullptr;
+    rest = q != nullptr && q->second == rest ? it->seq : seqOf(arena_, s, rest);
   }
-  return seqOf(arena, arena.make<NormStm>(NormStm{norm::On{guard.condition()}}), rest);
+  NormStmRef on;
+  if (guard.condition()->is<norm::True>()) {
+    if (onTrue_ == nullptr) onTrue_ = arena_.make<NormStm>(NormStm{norm::On{normTrue()}});
+    on = onTrue_;
+  } else {
+    on = arena_.make<NormStm>(NormStm{norm::On{guard.condition()}});
+  }
+  return seqOf(arena_, on, rest);
 }
+
+NormStmRef hoistGuards(Arena& arena, NormStmRef action) { return GuardHoister(arena)(action); }
 
 }  // namespace velc

@@ -11,10 +11,33 @@
 // place of it, otherwise the guard becomes the statement expression
 // ({ s; g }), so a chain of assignments never makes the guard grow faster
 // than the chain. The chain is walked with a loop.
+#include <vector>
+
 #include "base/arena.h"
 #include "compile/norm/norm_stm.h"
 
 namespace velc {
+
+// Hoists the actions of many transitions in turn: it keeps its buffers,
+// one "on true" node serves every action without a guard, and a part of
+// the chain that comes back unchanged keeps its nodes.
+class GuardHoister {
+ public:
+  explicit GuardHoister(Arena& arena) : arena_(arena) {}
+  NormStmRef operator()(NormStmRef action);
+
+ private:
+  struct Member {
+    NormStmRef stm;
+    NormStmRef seq;  // the sequence that starts with it, if any
+  };
+  void collectMembers(NormStmRef action);
+
+  Arena& arena_;
+  std::vector<Member> members_;
+  std::vector<NormStmRef> work_;
+  NormStmRef onTrue_ = nullptr;
+};
 
 NormStmRef hoistGuards(Arena& arena, NormStmRef action);
 

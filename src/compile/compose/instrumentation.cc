@@ -13,8 +13,10 @@ namespace {
 // Whether the action holds what the two passes below rewrite: a position
 // wrapper or a wait (or a choice, which the first refuses). Composed
 // actions have none, and are then kept as they are rather than rebuilt.
-bool hasWrappersOrWaits(NormStmRef action) {
-  std::vector<NormStmRef> pending{action};
+// `pending` is a buffer the caller may keep from one action to the next.
+bool hasWrappersOrWaits(NormStmRef action, std::vector<NormStmRef>& pending) {
+  pending.clear();
+  pending.push_back(action);
   while (!pending.empty()) {
     NormStmRef s = pending.back();
     pending.pop_back();
@@ -36,8 +38,8 @@ bool hasWrappersOrWaits(NormStmRef action) {
 
 // The action without source positions and waits; the interval it collects
 // is not used, a transition keeps its own.
-NormStmRef plainAction(NormStmRef action, ConversionContext& cx) {
-  if (!hasWrappersOrWaits(action)) return action;
+NormStmRef plainAction(NormStmRef action, ConversionContext& cx, std::vector<NormStmRef>& pending) {
+  if (!hasWrappersOrWaits(action, pending)) return action;
   std::vector<Location> locations;
   std::int32_t endsInLoop = 0;
   TimeInterval unused = unboundedInterval();
@@ -54,6 +56,7 @@ norm::ProcessDef instrument(norm::ProcessDef process, const std::string& key,
                             TranslationLists& lists, ConversionContext& cx) {
   Arena& arena = *cx.arena;
   norm::ProcessDef& out = process;
+  std::vector<NormStmRef> pending;
   NormStmList before, after;
   for (const InstrumentationEntry& e : lists.instrumentation) {
     if (e.key != key) continue;
@@ -62,7 +65,7 @@ norm::ProcessDef instrument(norm::ProcessDef process, const std::string& key,
   }
   if (!before.empty()) {
     NormStmRef b = mkSeqList(arena, before), a = mkSeqList(arena, after);
-    for (Trans& t : out.transitions) t.action = mkSeq(arena, b, mkSeq(arena, plainAction(t.action, cx), a));
+    for (Trans& t : out.transitions) t.action = mkSeq(arena, b, mkSeq(arena, plainAction(t.action, cx, pending), a));
   }
   NormStmList probes;
   for (ValueProbeEntry& v : lists.valueProbes) {
@@ -73,13 +76,15 @@ norm::ProcessDef instrument(norm::ProcessDef process, const std::string& key,
   }
   if (!probes.empty()) {
     NormStmRef p = mkSeqList(arena, probes);
-    for (Trans& t : out.transitions) t.action = mkSeq(arena, plainAction(t.action, cx), p);
+    for (Trans& t : out.transitions) t.action = mkSeq(arena, plainAction(t.action, cx, pending), p);
   }
   return process;
 }
 
 norm::ProcessDef normGuards(norm::ProcessDef process, ConversionContext& cx) {
-  for (Trans& t : process.transitions) t.action = hoistGuards(*cx.arena, plainAction(t.action, cx));
+  GuardHoister hoist(*cx.arena);
+  std::vector<NormStmRef> pending;
+  for (Trans& t : process.transitions) t.action = hoist(plainAction(t.action, cx, pending));
   return process;
 }
 

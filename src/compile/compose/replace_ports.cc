@@ -15,11 +15,30 @@ namespace {
 
 constexpr std::int32_t kAnd = 12;
 
+// Whether the rewrite keeps the statement as it is: no communication and
+// nothing that holds statements.
+bool keptAsIs(const NormStm& s) {
+  return !(s.is<norm::Sync>() || s.is<norm::Send>() || s.is<norm::Receive>() || s.is<norm::Comm>() ||
+           s.is<norm::Select>() || s.is<norm::If>() || s.is<norm::While>() || s.is<norm::Foreach>() ||
+           s.is<norm::Seq>());
+}
+
+// A right-nested chain of such statements, checked without a stack.
+bool keptChain(NormStmRef s) {
+  while (const auto* q = s->as<norm::Seq>()) {
+    if (!keptAsIs(*q->first)) return false;
+    s = q->second;
+  }
+  return keptAsIs(*s);
+}
+
 class PortReplacer {
  public:
   explicit PortReplacer(ReplacePortsContext& cx) : cx_(cx), arena_(*cx.probes.arena) {}
 
   NormStmRef replace(NormStmRef s) {
+    // Many actions have no communication left: they keep their nodes.
+    if (keptChain(s)) return s;
     return mapSeqTree(
         s, [&](NormStmRef leaf) { return replaceLeaf(leaf); },
         [&](NormStmRef node, const norm::Seq& q, NormStmRef first, NormStmRef second) {

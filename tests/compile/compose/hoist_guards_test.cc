@@ -86,6 +86,25 @@ TEST_F(HoistGuardsTest, ChainedAssignmentsKeepTheGuardSmall) {
   EXPECT_EQ(chainLength(out), 42u);
 }
 
+TEST_F(HoistGuardsTest, NestedSequencesAreOneChain) {
+  NormStmRef a = assign(y, num(1));
+  NormStmRef g = on(gt(x, num(0)));
+  // ((y := 1; on x > 0); (y := 1; to s)) reads as the flat chain.
+  EXPECT_EQ(text(hoistGuards(arena, seq(seq(a, g), seq(a, end)))), "on (x > 0); y := 1; y := 1; to s");
+  EXPECT_EQ(text(hoistGuards(arena, seq(seq(seq(normNull(), a), g), end))), "on (x > 0); y := 1; to s");
+}
+
+TEST_F(HoistGuardsTest, OneHoisterServesManyActions) {
+  GuardHoister hoist(arena);
+  NormStmRef plain = chain({assign(y, num(1)), end});
+  NormStmRef first = hoist(plain);
+  // Nothing to move: the action follows "on true" unchanged.
+  EXPECT_EQ(first->as<norm::Seq>()->second, plain);
+  EXPECT_EQ(text(hoist(chain({on(gt(x, num(0))), assign(x, num(1)), end}))), "on (x > 0); x := 1; to s");
+  EXPECT_EQ(text(hoist(chain({normNull(), assign(x, num(2)), end}))), "on true; x := 2; to s");
+  EXPECT_EQ(text(hoist(plain)), "on true; y := 1; to s");
+}
+
 TEST_F(HoistGuardsTest, LongChainsCostNoStack) {
   const std::size_t n = 300000;
   NormStmList members;

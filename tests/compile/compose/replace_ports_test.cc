@@ -94,6 +94,16 @@ TEST_F(ReplacePorts, OpenCommunications) {
   }
 }
 
+TEST_F(ReplacePorts, ActionsWithoutCommunicationKeepTheirNodes) {
+  ReplacePortsContext cx(probePorts, probes());
+  NormStmRef plain = seqList({assign(x, num(1)), on(positive), to({"a"})});
+  EXPECT_EQ(replacePorts(plain, cx), plain);
+  // A communication late in the chain, or in a nested sequence, is still found.
+  EXPECT_EQ(text(replacePorts(seqList({assign(x, num(1)), on(positive), sync("p"), to({"a"})}), cx)),
+            "x := 1; on (x > 0); null; to a");
+  EXPECT_EQ(text(replacePorts(seq(seq(assign(x, num(1)), sync("p")), to({"a"})), cx)), "x := 1; null; to a");
+}
+
 TEST_F(ReplacePorts, ChoicesAreRewrittenInside) {
   NormExpRef g = var("g", normBool());
   NormStmRef choice = makeStm(arena, norm::Select{{{seq(sync("p"), to({"a"})), ifs(g, sync("q"), to({"b"}))}}});

@@ -1,7 +1,6 @@
 #include "compile/late/interval_relations.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,7 +21,8 @@ class TransitionKeys {
  public:
   TransitionKeys(std::int32_t digits, const PhaseContext& phase) : digits_(digits), phase_(phase) {}
 
-  std::string key(const Trans& t) {
+  // The key stays valid until the next call.
+  const std::string& key(const Trans& t) {
     out_.clear();
     names(t.sources);
     stm(*t.action);
@@ -30,20 +30,29 @@ class TransitionKeys {
     text(t.label.port);
     bound(t.interval.left);
     bound(t.interval.right);
-    std::vector<std::string> lower = t.lower;
-    std::sort(lower.begin(), lower.end());
-    lower.erase(std::unique(lower.begin(), lower.end()), lower.end());
-    names(lower);
+    lowerSet(t.lower);
     return out_;
   }
 
  private:
+  // The lower list as a set: sorted, without repetitions.
+  void lowerSet(const std::vector<std::string>& lower) {
+    lower_.clear();
+    for (const std::string& x : lower) lower_.push_back(&x);
+    std::sort(lower_.begin(), lower_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    auto same = [](const std::string* a, const std::string* b) { return *a == *b; };
+    lower_.erase(std::unique(lower_.begin(), lower_.end(), same), lower_.end());
+    number(static_cast<std::int64_t>(lower_.size()));
+    for (const std::string* x : lower_) text(*x);
+  }
+
   void tag(std::size_t index) { number(static_cast<std::int64_t>(index)); }
+  // Zigzag, then seven bits a byte with the high bit on every byte but the
+  // last: a prefix-free code, so a number always ends where it should.
   void number(std::int64_t n) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out_.append(digits, end);
-    out_ += ';';
+    std::uint64_t z = (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63);
+    for (; z >= 0x80; z >>= 7) out_ += static_cast<char>(z | 0x80);
+    out_ += static_cast<char>(z);
   }
   void text(const std::string& s) {
     number(static_cast<std::int64_t>(s.size()));
@@ -278,6 +287,7 @@ class TransitionKeys {
   std::int32_t digits_;
   const PhaseContext& phase_;
   std::string out_;
+  std::vector<const std::string*> lower_;
   std::unordered_map<NormTypeRef, std::int64_t> typeByNode_;
   std::unordered_map<std::string, std::int64_t> typeByText_;
 };
@@ -290,7 +300,9 @@ std::vector<Trans> intervalRelations(std::vector<Trans> transitions, RemovedTran
     if (t.label.parts.size() != 1) reportUnexpectedFailure("intervalRelations", phase);
   TransitionKeys keys(digits, phase);
   std::unordered_set<std::string> kept;
+  kept.reserve(transitions.size());
   std::vector<Trans> out;
+  out.reserve(transitions.size());
   for (Trans& t : transitions) {
     if (kept.insert(keys.key(t)).second)
       out.push_back(std::move(t));

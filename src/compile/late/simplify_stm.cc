@@ -86,8 +86,7 @@ class Simplifier {
       return makeStm(arena_, norm::While{c, stm(n->body)});
     }
     if (const auto* n = s->as<norm::To>()) {
-      std::vector<std::string> targets = sortNames(n->targets);
-      return targets == n->targets ? s : makeStm(arena_, norm::To{std::move(targets)});
+      return namesSorted(n->targets) ? s : makeStm(arena_, norm::To{sortNames(n->targets)});
     }
     if (const auto* n = s->as<norm::If>()) {
       NormExpRef c = fold(n->condition);

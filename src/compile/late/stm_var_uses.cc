@@ -45,9 +45,13 @@ class VarUseWalker {
  public:
   explicit VarUseWalker(VarUses& uses) : uses_(uses) {}
 
+  // A nested statement is walked on top of the stack of the enclosing one
+  // and leaves it as it found it.
   void stm(const NormStm& root) {
-    std::vector<const NormStm*> pending{&root};
-    while (!pending.empty()) {
+    std::vector<const NormStm*>& pending = uses_.pending_;
+    const std::size_t base = pending.size();
+    pending.push_back(&root);
+    while (pending.size() > base) {
       const NormStm& s = *pending.back();
       pending.pop_back();
       if (const auto* q = s.as<norm::Seq>()) {
@@ -74,10 +78,14 @@ class VarUseWalker {
  private:
   using Log = std::vector<std::pair<std::string_view, std::optional<std::uint8_t>>>;
 
+  // One lookup in each table: a first access starts from the kind before
+  // the statement.
   void use(std::string_view name, std::uint8_t u) {
-    const std::string* key = uses_.find(name);
-    if (!key) return;
-    set(*key, nextVarUse(uses_.kindOf(*key), u));
+    auto start = uses_.start_->find(name);
+    if (start == uses_.start_->end()) return;
+    auto [it, first] = uses_.touched_.try_emplace(start->first, start->second);
+    if (!logs_.empty()) logs_.back()->emplace_back(it->first, first ? std::nullopt : std::optional(it->second));
+    it->second = nextVarUse(it->second, u);
   }
 
   void set(std::string_view key, std::uint8_t kind) {

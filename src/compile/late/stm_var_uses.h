@@ -65,6 +65,8 @@ class VarUses {
   explicit VarUses(const VarUseStart& start) : start_(&start) {}
 
   bool tracks(std::string_view name) const { return find(name) != nullptr; }
+  // Forgets the accesses so far, to walk another statement from the start.
+  void clear() { touched_.clear(); }
   // The current kind of a tracked variable.
   std::uint8_t kindOf(std::string_view name) const;
   // The tracked variables touched so far, with their current kinds; the
@@ -77,6 +79,7 @@ class VarUses {
 
   const VarUseStart* start_;
   std::unordered_map<std::string_view, std::uint8_t> touched_;
+  std::vector<const NormStm*> pending_;  // the walk's stack, kept for the next walk
 };
 
 void stmVarUses(const NormStm& s, VarUses& uses);

@@ -214,10 +214,12 @@ class TransitionKeys {
   }
 
   // Sequences are written in prefix form along a loop, so a long chain
-  // costs no stack; nested statements recurse.
+  // costs no stack; nested statements recurse, on top of the same stack.
   void stm(const NormStm& root) {
-    std::vector<const NormStm*> pending{&root};
-    while (!pending.empty()) {
+    std::vector<const NormStm*>& pending = pending_;
+    const std::size_t base = pending.size();
+    pending.push_back(&root);
+    while (pending.size() > base) {
       const NormStm& s = *pending.back();
       pending.pop_back();
       tag(s.node.index());
@@ -288,6 +290,7 @@ class TransitionKeys {
   const PhaseContext& phase_;
   std::string out_;
   std::vector<const std::string*> lower_;
+  std::vector<const NormStm*> pending_;
   std::unordered_map<NormTypeRef, std::int64_t> typeByNode_;
   std::unordered_map<std::string, std::int64_t> typeByText_;
 };

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "compile/norm/norm_stm.h"
@@ -61,24 +62,36 @@ using VarUseStart = std::unordered_map<std::string, std::uint8_t, VarNameHash, s
 // nothing for the many variables it leaves alone.
 class VarUses {
  public:
+  using Touched = std::vector<std::pair<std::string_view, std::uint8_t>>;
+
   // `start` must outlive this object; the names it holds are the tracked ones.
   explicit VarUses(const VarUseStart& start) : start_(&start) {}
 
   bool tracks(std::string_view name) const { return find(name) != nullptr; }
   // Forgets the accesses so far, to walk another statement from the start.
-  void clear() { touched_.clear(); }
+  void clear();
   // The current kind of a tracked variable.
   std::uint8_t kindOf(std::string_view name) const;
-  // The tracked variables touched so far, with their current kinds; the
-  // keys view the names held by `start`.
-  const std::unordered_map<std::string_view, std::uint8_t>& touched() const { return touched_; }
+  // The tracked variables touched so far, with their current kinds, in the
+  // order of their first access; the keys view the names held by `start`.
+  const Touched& touched() const { return touched_; }
 
  private:
   friend class VarUseWalker;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   const std::string* find(std::string_view name) const;
+  // Where touched_ holds a key, which must view a name held by `start`:
+  // keys are told apart by where their text is.
+  std::size_t position(std::string_view key) const;
+  void append(std::string_view key, std::uint8_t kind);
+  void truncate(std::size_t size);
 
   const VarUseStart* start_;
-  std::unordered_map<std::string_view, std::uint8_t> touched_;
+  Touched touched_;
+  // Positions in touched_ by the text of their keys, kept once touched_ is
+  // too long to scan.
+  std::unordered_map<const char*, std::size_t> index_;
   std::vector<const NormStm*> pending_;  // the walk's stack, kept for the next walk
 };
 

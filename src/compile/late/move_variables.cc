@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/internal_failure.h"
@@ -70,10 +69,25 @@ class VariablePass {
         deadNames_(deadNames),
         arena_(arena),
         phase_(phase) {
-    for (const VarEntry* v : declaredVariables(model))
-      if (!protected_.count(v->name)) tracked_.try_emplace(v->name, var_use::kUnused);
-    ids_.reserve(tracked_.size());
-    for (const auto& entry : tracked_) ids_.emplace(entry.first.data(), static_cast<std::uint32_t>(ids_.size()));
+    std::vector<const std::string*> names;
+    std::size_t length = 0;
+    for (const VarEntry* v : declaredVariables(model)) {
+      if (protected_.count(v->name)) continue;
+      names.push_back(&v->name);
+      length += v->name.size() + 1;
+    }
+    // One text for all names, never reallocated: the table views it, and
+    // each name's number is found at the place where its text starts.
+    text_.reserve(length);
+    idAt_.assign(length, 0);
+    for (const std::string* name : names) {
+      if (tracked_.count(*name)) continue;
+      std::size_t at = text_.size();
+      text_ += *name;
+      text_ += '\0';  // an empty name still gets a place of its own
+      idAt_[at] = static_cast<std::uint32_t>(tracked_.size());
+      tracked_.emplace(std::string_view(text_.data() + at, name->size()), var_use::kUnused);
+    }
   }
 
   norm::ProcessDef round(norm::ProcessDef p, bool& changed) {
@@ -92,7 +106,7 @@ class VariablePass {
     ValueStore known;
     ReadsNames removed;
     // By number: whether the variable is replaced by its value or removed.
-    std::vector<bool> leaves(ids_.size(), false);
+    std::vector<bool> leaves(tracked_.size(), false);
     for (VarEntry* v : declared) {
       std::optional<std::uint32_t> id = idOf(v->name);
       switch (id ? summary[*id] : var_use::kState) {
@@ -159,8 +173,10 @@ class VariablePass {
     if (it == tracked_.end()) return std::nullopt;
     return trackedId(it->first);
   }
-  // The number of a name held by tracked_, found by where it is held.
-  std::uint32_t trackedId(std::string_view key) const { return ids_.find(key.data())->second; }
+  // The number of a name of tracked_, found by where its text is.
+  std::uint32_t trackedId(std::string_view key) const {
+    return idAt_[static_cast<std::size_t>(key.data() - text_.data())];
+  }
 
   // The summary of the uses of every tracked variable over the
   // transitions, by number; the uses of each transition are kept in uses_.
@@ -185,7 +201,7 @@ class VariablePass {
     uses_ = std::move(uses);
     usesEnd_ = std::move(ends);
 
-    std::vector<std::uint8_t> summary(ids_.size(), var_use::kUnused);
+    std::vector<std::uint8_t> summary(tracked_.size(), var_use::kUnused);
     for (const Use& u : uses_) summary[u.id] = combineUses(summary[u.id], u.kind);
     return summary;
   }
@@ -220,8 +236,9 @@ class VariablePass {
   }
 
   std::unordered_set<std::string> protected_;
-  VarUseStart tracked_;
-  std::unordered_map<const char*, std::uint32_t> ids_;  // by the text of each name in tracked_
+  std::string text_;                 // the tracked names, each ended by a zero
+  std::vector<std::uint32_t> idAt_;  // the number of the name starting at each place of text_
+  VarUseStart tracked_;              // views text_
   std::vector<Use> uses_;            // of each transition in turn
   std::vector<std::size_t> usesEnd_;  // where the uses of each transition end
   std::vector<bool> reusable_;        // whether uses_ still describes the transition's action

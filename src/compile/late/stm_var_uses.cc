@@ -26,11 +26,6 @@ std::uint8_t clampKind(std::uint8_t k) { return k > 5 ? var_use::kState : k; }
 std::uint8_t nextVarUse(std::uint8_t kind, std::uint8_t use) { return kNext[clampKind(kind)][clampKind(use)]; }
 std::uint8_t joinVarUses(std::uint8_t a, std::uint8_t b) { return kJoin[clampKind(a)][clampKind(b)]; }
 
-const std::string* VarUses::find(std::string_view name) const {
-  auto it = start_->find(name);
-  return it == start_->end() ? nullptr : &it->first;
-}
-
 std::uint8_t VarUses::kindOf(std::string_view name) const {
   auto s = start_->find(name);
   if (s == start_->end()) return var_use::kUnused;

@@ -54,8 +54,9 @@ struct VarNameHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// The kinds of the tracked variables before a statement.
-using VarUseStart = std::unordered_map<std::string, std::uint8_t, VarNameHash, std::equal_to<>>;
+// The kinds of the tracked variables before a statement; the names it
+// views must outlive it.
+using VarUseStart = std::unordered_map<std::string_view, std::uint8_t, VarNameHash, std::equal_to<>>;
 
 // The uses of one statement, kept sparse: only the tracked variables that
 // the statement touches get an entry, so walking a small action costs
@@ -64,25 +65,24 @@ class VarUses {
  public:
   using Touched = std::vector<std::pair<std::string_view, std::uint8_t>>;
 
-  // `start` must outlive this object; the names it holds are the tracked ones.
+  // `start` must outlive this object; the names it views are the tracked ones.
   explicit VarUses(const VarUseStart& start) : start_(&start) {}
 
-  bool tracks(std::string_view name) const { return find(name) != nullptr; }
+  bool tracks(std::string_view name) const { return start_->count(name) != 0; }
   // Forgets the accesses so far, to walk another statement from the start.
   void clear();
   // The current kind of a tracked variable.
   std::uint8_t kindOf(std::string_view name) const;
   // The tracked variables touched so far, with their current kinds, in the
-  // order of their first access; the keys view the names held by `start`.
+  // order of their first access; the keys are those of `start`.
   const Touched& touched() const { return touched_; }
 
  private:
   friend class VarUseWalker;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  const std::string* find(std::string_view name) const;
-  // Where touched_ holds a key, which must view a name held by `start`:
-  // keys are told apart by where their text is.
+  // Where touched_ holds a key, which must be one of `start`: keys are
+  // told apart by where their text is.
   std::size_t position(std::string_view key) const;
   void append(std::string_view key, std::uint8_t kind);
   void truncate(std::size_t size);

@@ -17,8 +17,15 @@ bool namesSorted(const std::vector<std::string>& names) { return std::is_sorted(
 
 std::vector<std::string> sortNames(std::vector<std::string> names) {
   // Most lists come sorted already; stable_sort would still take a buffer.
-  if (!namesSorted(names)) std::stable_sort(names.begin(), names.end(), before);
-  return names;
+  if (namesSorted(names)) return names;
+  // The positions are sorted, which moves a word a step instead of a string.
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(names[a], names[b]); });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (std::size_t i : order) sorted.push_back(std::move(names[i]));
+  return sorted;
 }
 
 }  // namespace velc

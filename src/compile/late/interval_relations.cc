@@ -1,7 +1,9 @@
 #include "compile/late/interval_relations.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -21,20 +23,29 @@ class TransitionKeys {
  public:
   TransitionKeys(std::int32_t digits, const PhaseContext& phase) : digits_(digits), phase_(phase) {}
 
-  // The key stays valid until the next call.
+  // The whole key; it stays valid until the next call.
   const std::string& key(const Trans& t) {
+    outer(t);
+    stm(*t.action);
+    return out_;
+  }
+  // The key without the action, which takes the longest to write.
+  const std::string& outerKey(const Trans& t) {
+    outer(t);
+    return out_;
+  }
+
+ private:
+  void outer(const Trans& t) {
     out_.clear();
     names(t.sources);
-    stm(*t.action);
     names(t.label.comms);
     text(t.label.port);
     bound(t.interval.left);
     bound(t.interval.right);
     lowerSet(t.lower);
-    return out_;
   }
 
- private:
   // The lower list as a set: sorted, without repetitions.
   void lowerSet(const std::vector<std::string>& lower) {
     lower_.clear();
@@ -302,12 +313,25 @@ std::vector<Trans> intervalRelations(std::vector<Trans> transitions, RemovedTran
   for (const Trans& t : transitions)
     if (t.label.parts.size() != 1) reportUnexpectedFailure("intervalRelations", phase);
   TransitionKeys keys(digits, phase);
+  // Most transitions differ from all others outside their actions already.
+  // One whose outer key hashes like no other's has no duplicate and keeps
+  // no key; the others are told apart by their whole keys. Equal hashes of
+  // different keys only cost the whole keys.
+  std::vector<std::size_t> outer;
+  outer.reserve(transitions.size());
+  for (const Trans& t : transitions) outer.push_back(std::hash<std::string_view>{}(keys.outerKey(t)));
+  std::vector<std::size_t> sorted = outer;
+  std::sort(sorted.begin(), sorted.end());
+  auto alone = [&](std::size_t h) {
+    auto range = std::equal_range(sorted.begin(), sorted.end(), h);
+    return range.second - range.first == 1;
+  };
   std::unordered_set<std::string> kept;
-  kept.reserve(transitions.size());
   std::vector<Trans> out;
   out.reserve(transitions.size());
-  for (Trans& t : transitions) {
-    if (kept.insert(keys.key(t)).second)
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    Trans& t = transitions[i];
+    if (alone(outer[i]) || kept.insert(keys.key(t)).second)
       out.push_back(std::move(t));
     else
       relation.pushFront(t.label.parts.front(), t.lower);

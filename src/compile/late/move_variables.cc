@@ -80,6 +80,7 @@ class VariablePass {
     // each name's number is found at the place where its text starts.
     text_.reserve(length);
     idAt_.assign(length, 0);
+    tracked_.reserve(names.size());
     for (const std::string* name : names) {
       if (tracked_.count(*name)) continue;
       std::size_t at = text_.size();

@@ -73,8 +73,8 @@ class VarUses {
   void clear();
   // The current kind of a tracked variable.
   std::uint8_t kindOf(std::string_view name) const;
-  // The tracked variables touched so far, with their current kinds, in the
-  // order of their first access; the keys are those of `start`.
+  // The tracked variables touched so far, each once, with their current
+  // kinds; the keys are those of `start`.
   const Touched& touched() const { return touched_; }
 
  private:

@@ -1,8 +1,9 @@
 #include "compile/late/interval_relations.h"
 
 #include <algorithm>
-#include <charconv>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -22,28 +23,47 @@ class TransitionKeys {
  public:
   TransitionKeys(std::int32_t digits, const PhaseContext& phase) : digits_(digits), phase_(phase) {}
 
-  std::string key(const Trans& t) {
-    out_.clear();
-    names(t.sources);
+  // The whole key; it stays valid until the next call.
+  const std::string& key(const Trans& t) {
+    outer(t);
     stm(*t.action);
-    names(t.label.comms);
-    text(t.label.port);
-    bound(t.interval.left);
-    bound(t.interval.right);
-    std::vector<std::string> lower = t.lower;
-    std::sort(lower.begin(), lower.end());
-    lower.erase(std::unique(lower.begin(), lower.end()), lower.end());
-    names(lower);
+    return out_;
+  }
+  // The key without the action, which takes the longest to write.
+  const std::string& outerKey(const Trans& t) {
+    outer(t);
     return out_;
   }
 
  private:
+  void outer(const Trans& t) {
+    out_.clear();
+    names(t.sources);
+    names(t.label.comms);
+    text(t.label.port);
+    bound(t.interval.left);
+    bound(t.interval.right);
+    lowerSet(t.lower);
+  }
+
+  // The lower list as a set: sorted, without repetitions.
+  void lowerSet(const std::vector<std::string>& lower) {
+    lower_.clear();
+    for (const std::string& x : lower) lower_.push_back(&x);
+    std::sort(lower_.begin(), lower_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    auto same = [](const std::string* a, const std::string* b) { return *a == *b; };
+    lower_.erase(std::unique(lower_.begin(), lower_.end(), same), lower_.end());
+    number(static_cast<std::int64_t>(lower_.size()));
+    for (const std::string* x : lower_) text(*x);
+  }
+
   void tag(std::size_t index) { number(static_cast<std::int64_t>(index)); }
+  // Zigzag, then seven bits a byte with the high bit on every byte but the
+  // last: a prefix-free code, so a number always ends where it should.
   void number(std::int64_t n) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out_.append(digits, end);
-    out_ += ';';
+    std::uint64_t z = (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63);
+    for (; z >= 0x80; z >>= 7) out_ += static_cast<char>(z | 0x80);
+    out_ += static_cast<char>(z);
   }
   void text(const std::string& s) {
     number(static_cast<std::int64_t>(s.size()));
@@ -205,10 +225,12 @@ class TransitionKeys {
   }
 
   // Sequences are written in prefix form along a loop, so a long chain
-  // costs no stack; nested statements recurse.
+  // costs no stack; nested statements recurse, on top of the same stack.
   void stm(const NormStm& root) {
-    std::vector<const NormStm*> pending{&root};
-    while (!pending.empty()) {
+    std::vector<const NormStm*>& pending = pending_;
+    const std::size_t base = pending.size();
+    pending.push_back(&root);
+    while (pending.size() > base) {
       const NormStm& s = *pending.back();
       pending.pop_back();
       tag(s.node.index());
@@ -278,6 +300,8 @@ class TransitionKeys {
   std::int32_t digits_;
   const PhaseContext& phase_;
   std::string out_;
+  std::vector<const std::string*> lower_;
+  std::vector<const NormStm*> pending_;
   std::unordered_map<NormTypeRef, std::int64_t> typeByNode_;
   std::unordered_map<std::string, std::int64_t> typeByText_;
 };
@@ -289,10 +313,25 @@ std::vector<Trans> intervalRelations(std::vector<Trans> transitions, RemovedTran
   for (const Trans& t : transitions)
     if (t.label.parts.size() != 1) reportUnexpectedFailure("intervalRelations", phase);
   TransitionKeys keys(digits, phase);
+  // Most transitions differ from all others outside their actions already.
+  // One whose outer key hashes like no other's has no duplicate and keeps
+  // no key; the others are told apart by their whole keys. Equal hashes of
+  // different keys only cost the whole keys.
+  std::vector<std::size_t> outer;
+  outer.reserve(transitions.size());
+  for (const Trans& t : transitions) outer.push_back(std::hash<std::string_view>{}(keys.outerKey(t)));
+  std::vector<std::size_t> sorted = outer;
+  std::sort(sorted.begin(), sorted.end());
+  auto alone = [&](std::size_t h) {
+    auto range = std::equal_range(sorted.begin(), sorted.end(), h);
+    return range.second - range.first == 1;
+  };
   std::unordered_set<std::string> kept;
   std::vector<Trans> out;
-  for (Trans& t : transitions) {
-    if (kept.insert(keys.key(t)).second)
+  out.reserve(transitions.size());
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    Trans& t = transitions[i];
+    if (alone(outer[i]) || kept.insert(keys.key(t)).second)
       out.push_back(std::move(t));
     else
       relation.pushFront(t.label.parts.front(), t.lower);

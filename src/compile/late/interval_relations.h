@@ -15,8 +15,9 @@
 // port, bounds of the same kinds whose values agree once scaled to the run's
 // time digits (scaleBound, the nearest integer), and lower lists holding the same
 // names (order and repetitions aside). Each transition is reduced to one
-// canonical key and looked up in a hash table of the kept ones, so the pass
-// is linear in the size of the model.
+// canonical key and looked up in a hash table of the kept ones; the action
+// is written into the key only when another transition shares all the rest,
+// so the pass is about linear in the size of the model.
 //
 // Every transition must carry exactly one part name, else the unexpected
 // failure "intervalRelations"; a bound too large to scale stops the run with

@@ -1,6 +1,7 @@
 #include "compile/late/move_variables.h"
 
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "base/internal_failure.h"
@@ -42,39 +43,57 @@ bool isScalar(NormTypeRef t) {
                t->is<norm::Short>() || t->is<norm::UnsignedChar>() || t->is<norm::Char>());
 }
 
+// The variables of a model in the order the pass declares them.
+std::vector<VarEntry*> declaredVariables(norm::ProcessDef& p) {
+  std::vector<VarEntry*> declared;
+  declared.reserve(p.consts.size() + p.tmps.size() + p.vars.size());
+  for (auto* list : {&p.consts, &p.tmps, &p.vars})
+    for (VarEntry& v : *list) declared.push_back(&v);
+  return declared;
+}
+
+// Rounds only ever drop variables and transitions, so the tracked names
+// are set up once, and each unprotected variable gets a number under which
+// the rounds keep its summary. A round also keeps how each transition uses
+// the variables: a transition whose action a round left as it was needs no
+// new walk in the next one, and no new simplification unless it mentions a
+// variable that the next round replaces or removes.
 class VariablePass {
  public:
-  VariablePass(const std::vector<std::string>& protectedNames, const MoveVariablesSettings& settings,
-               DeadTransitionList& dead, DeadNameList& deadNames, Arena& arena, const PhaseContext& phase)
+  VariablePass(norm::ProcessDef& model, const std::vector<std::string>& protectedNames,
+               const MoveVariablesSettings& settings, DeadTransitionList& dead, DeadNameList& deadNames,
+               Arena& arena, const PhaseContext& phase)
       : protected_(protectedNames.begin(), protectedNames.end()),
         settings_(settings),
         dead_(dead),
         deadNames_(deadNames),
         arena_(arena),
-        phase_(phase) {}
+        phase_(phase) {
+    std::vector<const std::string*> names;
+    std::size_t length = 0;
+    for (const VarEntry* v : declaredVariables(model)) {
+      if (protected_.count(v->name)) continue;
+      names.push_back(&v->name);
+      length += v->name.size() + 1;
+    }
+    // One text for all names, never reallocated: the table views it, and
+    // each name's number is found at the place where its text starts.
+    text_.reserve(length);
+    idAt_.assign(length, 0);
+    tracked_.reserve(names.size());
+    for (const std::string* name : names) {
+      if (tracked_.count(*name)) continue;
+      std::size_t at = text_.size();
+      text_ += *name;
+      text_ += '\0';  // an empty name still gets a place of its own
+      idAt_[at] = static_cast<std::uint32_t>(tracked_.size());
+      tracked_.emplace(std::string_view(text_.data() + at, name->size()), var_use::kUnused);
+    }
+  }
 
   norm::ProcessDef round(norm::ProcessDef p, bool& changed) {
-    std::vector<const VarEntry*> declared;
-    for (const auto* list : {&p.consts, &p.tmps, &p.vars})
-      for (const VarEntry& v : *list) declared.push_back(&v);
-
-    // A protected variable is state from the start, with or without
-    // transitions; the others start unused and are tracked per transition.
-    VarUseStart summary;
-    VarUseStart tracked;
-    for (const VarEntry* v : declared) {
-      bool isProtected = protected_.count(v->name) != 0;
-      summary.try_emplace(v->name, isProtected ? var_use::kState : var_use::kUnused);
-      if (!isProtected) tracked.try_emplace(v->name, var_use::kUnused);
-    }
-    for (const Trans& t : p.transitions) {
-      VarUses uses(tracked);
-      stmVarUses(*t.action, uses);
-      for (const auto& [name, kind] : uses.touched()) {
-        std::uint8_t& a = summary.find(name)->second;
-        a = combineUses(a, kind);
-      }
-    }
+    std::vector<VarEntry*> declared = declaredVariables(p);
+    std::vector<std::uint8_t> summary = usesOf(p.transitions);
 
     // The variables and transitions are sorted out below; the rest is
     // taken over.
@@ -87,36 +106,46 @@ class VariablePass {
     out.priorities = std::move(p.priorities);
     ValueStore known;
     ReadsNames removed;
-    for (const VarEntry* v : declared) {
-      switch (summary.find(v->name)->second) {
+    // By number: whether the variable is replaced by its value or removed.
+    std::vector<bool> leaves(tracked_.size(), false);
+    for (VarEntry* v : declared) {
+      std::optional<std::uint32_t> id = idOf(v->name);
+      switch (id ? summary[*id] : var_use::kState) {
         case var_use::kState:
-          out.vars.push_back(*v);
+          out.vars.push_back(std::move(*v));
           break;
         case var_use::kTemporary:
-          out.tmps.push_back(*v);
+          out.tmps.push_back(std::move(*v));
           break;
         case var_use::kRead:
-          if (isScalar(v->type))
-            known.add(v->name, v->value);
-          else
-            out.consts.push_back(*v);
+          if (isScalar(v->type)) {
+            leaves[*id] = true;
+            known.add(std::move(v->name), v->value);
+          } else {
+            out.consts.push_back(std::move(*v));
+          }
           break;
         default:
-          removed.names.insert(v->name);
+          leaves[*id] = true;
+          removed.names.insert(std::move(v->name));
           break;
       }
     }
 
     const auto* init = p.init ? p.init->as<norm::To>() : nullptr;
     if (!init) reportUnexpectedFailure("moveVariables", phase_);
-    out.init = makeStm(arena_, norm::To{sortNames(init->targets)});
+    out.init = namesSorted(init->targets) ? p.init : makeStm(arena_, norm::To{sortNames(init->targets)});
 
     const VarQuery removedQuery{std::move(removed)};
     const EvalContext eval{&arena_, phase_, settings_.detail, false};
     const SimplifyContext simplify{known, removedQuery, settings_.keepTrans, changed, eval};
     out.transitions.reserve(p.transitions.size());
-    for (Trans& t : p.transitions) {
-      std::optional<NormStmRef> action = simplifyStm(t.action, simplify);
+    std::vector<std::size_t> kept;
+    kept.reserve(p.transitions.size());
+    for (std::size_t i = 0; i < p.transitions.size(); ++i) {
+      Trans& t = p.transitions[i];
+      std::optional<NormStmRef> action = t.action;
+      if (!reusable_[i] || mentions(i, leaves)) action = simplifyStm(t.action, simplify);
       if (!action) {
         if (t.label.parts.size() != 1) reportUnexpectedFailure("moveVariables", phase_);
         changed = true;
@@ -124,14 +153,96 @@ class VariablePass {
         if (settings_.properties) deadNames_.push_front(t.label.parts.front());
         continue;
       }
+      kept.push_back(*action == t.action ? i : kChanged);
       out.transitions.push_back(
-          Trans{std::move(t.lower), t.interval, *action, sortNames(t.sources), std::move(t.label)});
+          Trans{std::move(t.lower), t.interval, *action, sortNames(std::move(t.sources)), std::move(t.label)});
     }
+    // Without a change this was the last round.
+    if (changed) keepUsesOf(kept);
     return out;
   }
 
  private:
+  struct Use {
+    std::uint32_t id;
+    std::uint8_t kind;
+  };
+  static constexpr std::size_t kChanged = static_cast<std::size_t>(-1);
+
+  std::optional<std::uint32_t> idOf(std::string_view name) const {
+    auto it = tracked_.find(name);
+    if (it == tracked_.end()) return std::nullopt;
+    return trackedId(it->first);
+  }
+  // The number of a name of tracked_, found by where its text is.
+  std::uint32_t trackedId(std::string_view key) const {
+    return idAt_[static_cast<std::size_t>(key.data() - text_.data())];
+  }
+
+  // The summary of the uses of every tracked variable over the
+  // transitions, by number; the uses of each transition are kept in uses_.
+  std::vector<std::uint8_t> usesOf(const std::vector<Trans>& transitions) {
+    reusable_.resize(transitions.size(), false);
+    std::vector<Use> uses;
+    uses.reserve(uses_.size());
+    std::vector<std::size_t> ends;
+    ends.reserve(transitions.size());
+    VarUses walked(tracked_);
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+      if (reusable_[i]) {
+        uses.insert(uses.end(), uses_.begin() + static_cast<std::ptrdiff_t>(begin(i)),
+                    uses_.begin() + static_cast<std::ptrdiff_t>(usesEnd_[i]));
+      } else {
+        walked.clear();
+        stmVarUses(*transitions[i].action, walked);
+        for (const auto& [name, kind] : walked.touched()) uses.push_back(Use{trackedId(name), kind});
+      }
+      ends.push_back(uses.size());
+    }
+    uses_ = std::move(uses);
+    usesEnd_ = std::move(ends);
+
+    std::vector<std::uint8_t> summary(tracked_.size(), var_use::kUnused);
+    for (const Use& u : uses_) summary[u.id] = combineUses(summary[u.id], u.kind);
+    return summary;
+  }
+
+  std::size_t begin(std::size_t i) const { return i == 0 ? 0 : usesEnd_[i - 1]; }
+
+  // Whether transition i uses a variable that the round replaces or removes.
+  bool mentions(std::size_t i, const std::vector<bool>& leaves) const {
+    for (std::size_t k = begin(i); k < usesEnd_[i]; ++k)
+      if (leaves[uses_[k].id]) return true;
+    return false;
+  }
+
+  // Keeps the uses of the transitions that the round left as they were,
+  // under their new positions; `kept` holds the old position of each
+  // remaining transition, or kChanged.
+  void keepUsesOf(const std::vector<std::size_t>& kept) {
+    std::vector<Use> uses;
+    std::vector<std::size_t> ends;
+    ends.reserve(kept.size());
+    reusable_.assign(kept.size(), false);
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+      if (kept[j] != kChanged) {
+        reusable_[j] = true;
+        uses.insert(uses.end(), uses_.begin() + static_cast<std::ptrdiff_t>(begin(kept[j])),
+                    uses_.begin() + static_cast<std::ptrdiff_t>(usesEnd_[kept[j]]));
+      }
+      ends.push_back(uses.size());
+    }
+    uses_ = std::move(uses);
+    usesEnd_ = std::move(ends);
+  }
+
   std::unordered_set<std::string> protected_;
+  std::string text_;                 // the tracked names, each ended by a zero
+  std::vector<std::uint32_t> idAt_;  // the number of the name starting at each place of text_
+  VarUseStart tracked_;              // views text_
+  std::vector<Use> uses_;            // of each transition in turn
+  std::vector<std::size_t> usesEnd_;  // where the uses of each transition end
+  std::vector<bool> reusable_;        // whether uses_ still describes the transition's action
   const MoveVariablesSettings& settings_;
   DeadTransitionList& dead_;
   DeadNameList& deadNames_;
@@ -157,7 +268,7 @@ std::vector<std::string> protectedVariables(const TranslationLists& lists) {
 norm::ProcessDef moveVariables(norm::ProcessDef model, const std::vector<std::string>& protectedNames,
                                const MoveVariablesSettings& settings, DeadTransitionList& dead,
                                DeadNameList& deadNames, Arena& arena, const PhaseContext& phase) {
-  VariablePass pass(protectedNames, settings, dead, deadNames, arena, phase);
+  VariablePass pass(model, protectedNames, settings, dead, deadNames, arena, phase);
   for (;;) {
     bool changed = false;
     model = pass.round(std::move(model), changed);

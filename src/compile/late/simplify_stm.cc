@@ -14,7 +14,10 @@ struct NeverFires {};
 
 class Simplifier {
  public:
-  explicit Simplifier(const SimplifyContext& ctx) : ctx_(ctx), arena_(*ctx.eval.arena) {}
+  explicit Simplifier(const SimplifyContext& ctx) : ctx_(ctx), arena_(*ctx.eval.arena) {
+    const auto* names = std::get_if<ReadsNames>(&ctx.removed);
+    removesNothing_ = names != nullptr && names->names.empty();
+  }
 
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
@@ -68,7 +71,7 @@ class Simplifier {
     }
     if (const auto* n = s->as<norm::Assign>()) {
       NormExpRef target = fold(n->target);
-      if (expMentions(*target, ctx_.removed)) {
+      if (!removesNothing_ && expMentions(*target, ctx_.removed)) {
         ctx_.changed = true;
         return normNull();
       }
@@ -86,8 +89,7 @@ class Simplifier {
       return makeStm(arena_, norm::While{c, stm(n->body)});
     }
     if (const auto* n = s->as<norm::To>()) {
-      std::vector<std::string> targets = sortNames(n->targets);
-      return targets == n->targets ? s : makeStm(arena_, norm::To{std::move(targets)});
+      return namesSorted(n->targets) ? s : makeStm(arena_, norm::To{sortNames(n->targets)});
     }
     if (const auto* n = s->as<norm::If>()) {
       NormExpRef c = fold(n->condition);
@@ -101,6 +103,7 @@ class Simplifier {
 
   const SimplifyContext& ctx_;
   Arena& arena_;
+  bool removesNothing_ = false;  // spares the search of every target
 };
 
 }  // namespace

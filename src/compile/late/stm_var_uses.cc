@@ -26,16 +26,43 @@ std::uint8_t clampKind(std::uint8_t k) { return k > 5 ? var_use::kState : k; }
 std::uint8_t nextVarUse(std::uint8_t kind, std::uint8_t use) { return kNext[clampKind(kind)][clampKind(use)]; }
 std::uint8_t joinVarUses(std::uint8_t a, std::uint8_t b) { return kJoin[clampKind(a)][clampKind(b)]; }
 
-const std::string* VarUses::find(std::string_view name) const {
-  auto it = start_->find(name);
-  return it == start_->end() ? nullptr : &it->first;
+std::uint8_t VarUses::kindOf(std::string_view name) const {
+  auto s = start_->find(name);
+  if (s == start_->end()) return var_use::kUnused;
+  std::size_t at = position(s->first);
+  return at == kNone ? s->second : touched_[at].second;
 }
 
-std::uint8_t VarUses::kindOf(std::string_view name) const {
-  auto t = touched_.find(name);
-  if (t != touched_.end()) return t->second;
-  auto s = start_->find(name);
-  return s == start_->end() ? var_use::kUnused : s->second;
+void VarUses::clear() {
+  touched_.clear();
+  index_.clear();
+}
+
+// Most actions touch a handful of variables: a scan beats a table then.
+constexpr std::size_t kScanned = 8;
+
+std::size_t VarUses::position(std::string_view key) const {
+  if (index_.empty()) {
+    for (std::size_t i = 0; i < touched_.size(); ++i)
+      if (touched_[i].first.data() == key.data()) return i;
+    return kNone;
+  }
+  auto it = index_.find(key.data());
+  return it == index_.end() ? kNone : it->second;
+}
+
+void VarUses::append(std::string_view key, std::uint8_t kind) {
+  touched_.emplace_back(key, kind);
+  if (!index_.empty())
+    index_.emplace(key.data(), touched_.size() - 1);
+  else if (touched_.size() > kScanned)
+    for (std::size_t i = 0; i < touched_.size(); ++i) index_.emplace(touched_[i].first.data(), i);
+}
+
+void VarUses::truncate(std::size_t size) {
+  if (!index_.empty())
+    for (std::size_t i = size; i < touched_.size(); ++i) index_.erase(touched_[i].first.data());
+  touched_.resize(size);
 }
 
 // The walk. The parts of an "if" are walked one after the other from the
@@ -45,9 +72,13 @@ class VarUseWalker {
  public:
   explicit VarUseWalker(VarUses& uses) : uses_(uses) {}
 
+  // A nested statement is walked on top of the stack of the enclosing one
+  // and leaves it as it found it.
   void stm(const NormStm& root) {
-    std::vector<const NormStm*> pending{&root};
-    while (!pending.empty()) {
+    std::vector<const NormStm*>& pending = uses_.pending_;
+    const std::size_t base = pending.size();
+    pending.push_back(&root);
+    while (pending.size() > base) {
       const NormStm& s = *pending.back();
       pending.pop_back();
       if (const auto* q = s.as<norm::Seq>()) {
@@ -74,37 +105,39 @@ class VarUseWalker {
  private:
   using Log = std::vector<std::pair<std::string_view, std::optional<std::uint8_t>>>;
 
+  // A first access starts from the kind before the statement.
   void use(std::string_view name, std::uint8_t u) {
-    const std::string* key = uses_.find(name);
-    if (!key) return;
-    set(*key, nextVarUse(uses_.kindOf(*key), u));
+    auto start = uses_.start_->find(name);
+    if (start == uses_.start_->end()) return;
+    std::size_t at = uses_.position(start->first);
+    set(start->first, nextVarUse(at == VarUses::kNone ? start->second : uses_.touched_[at].second, u), at);
   }
 
-  void set(std::string_view key, std::uint8_t kind) {
-    auto it = uses_.touched_.find(key);
+  // `key` views a name held by the start; `at` is its position in touched_.
+  void set(std::string_view key, std::uint8_t kind, std::size_t at) {
     if (!logs_.empty())
-      logs_.back()->emplace_back(key, it == uses_.touched_.end() ? std::nullopt : std::optional(it->second));
-    if (it == uses_.touched_.end())
-      uses_.touched_.emplace(key, kind);
+      logs_.back()->emplace_back(key, at == VarUses::kNone ? std::nullopt : std::optional(uses_.touched_[at].second));
+    if (at == VarUses::kNone)
+      uses_.append(key, kind);
     else
-      it->second = kind;
+      uses_.touched_[at].second = kind;
   }
+  void set(std::string_view key, std::uint8_t kind) { set(key, kind, uses_.position(key)); }
 
   // Walks one part under a fresh log; returns the kinds it left for the
-  // names it touched, and restores the kinds from before.
+  // names it touched, and restores the kinds from before. The names the
+  // part touched first are the last entries of touched_, in order.
   std::unordered_map<std::string_view, std::uint8_t> part(const NormStm& s) {
+    const std::size_t before = uses_.touched_.size();
     Log log;
     logs_.push_back(&log);
     stm(s);
     logs_.pop_back();
     std::unordered_map<std::string_view, std::uint8_t> after;
-    for (const auto& entry : log) after.try_emplace(entry.first, uses_.touched_.at(entry.first));
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-      if (it->second)
-        uses_.touched_[it->first] = *it->second;
-      else
-        uses_.touched_.erase(it->first);
-    }
+    for (const auto& entry : log) after.try_emplace(entry.first, uses_.touched_[uses_.position(entry.first)].second);
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+      if (it->second) uses_.touched_[uses_.position(it->first)].second = *it->second;
+    uses_.truncate(before);
     return after;
   }
 
@@ -201,9 +234,10 @@ std::vector<VarUseItem> stmVarUses(const NormStm& s, std::vector<VarUseItem> ite
   for (const VarUseItem& item : items) start.try_emplace(item.name, item.kind);
   VarUses uses(start);
   stmVarUses(s, uses);
+  std::unordered_map<std::string_view, std::uint8_t> touched(uses.touched().begin(), uses.touched().end());
   for (VarUseItem& item : items) {
-    auto it = uses.touched().find(item.name);
-    if (it != uses.touched().end()) item.kind = it->second;
+    auto it = touched.find(item.name);
+    if (it != touched.end()) item.kind = it->second;
   }
   return items;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "compile/norm/norm_stm.h"
@@ -53,30 +54,45 @@ struct VarNameHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// The kinds of the tracked variables before a statement.
-using VarUseStart = std::unordered_map<std::string, std::uint8_t, VarNameHash, std::equal_to<>>;
+// The kinds of the tracked variables before a statement; the names it
+// views must outlive it.
+using VarUseStart = std::unordered_map<std::string_view, std::uint8_t, VarNameHash, std::equal_to<>>;
 
 // The uses of one statement, kept sparse: only the tracked variables that
 // the statement touches get an entry, so walking a small action costs
 // nothing for the many variables it leaves alone.
 class VarUses {
  public:
-  // `start` must outlive this object; the names it holds are the tracked ones.
+  using Touched = std::vector<std::pair<std::string_view, std::uint8_t>>;
+
+  // `start` must outlive this object; the names it views are the tracked ones.
   explicit VarUses(const VarUseStart& start) : start_(&start) {}
 
-  bool tracks(std::string_view name) const { return find(name) != nullptr; }
+  bool tracks(std::string_view name) const { return start_->count(name) != 0; }
+  // Forgets the accesses so far, to walk another statement from the start.
+  void clear();
   // The current kind of a tracked variable.
   std::uint8_t kindOf(std::string_view name) const;
-  // The tracked variables touched so far, with their current kinds; the
-  // keys view the names held by `start`.
-  const std::unordered_map<std::string_view, std::uint8_t>& touched() const { return touched_; }
+  // The tracked variables touched so far, each once, with their current
+  // kinds; the keys are those of `start`.
+  const Touched& touched() const { return touched_; }
 
  private:
   friend class VarUseWalker;
-  const std::string* find(std::string_view name) const;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Where touched_ holds a key, which must be one of `start`: keys are
+  // told apart by where their text is.
+  std::size_t position(std::string_view key) const;
+  void append(std::string_view key, std::uint8_t kind);
+  void truncate(std::size_t size);
 
   const VarUseStart* start_;
-  std::unordered_map<std::string_view, std::uint8_t> touched_;
+  Touched touched_;
+  // Positions in touched_ by the text of their keys, kept once touched_ is
+  // too long to scan.
+  std::unordered_map<const char*, std::size_t> index_;
+  std::vector<const NormStm*> pending_;  // the walk's stack, kept for the next walk
 };
 
 void stmVarUses(const NormStm& s, VarUses& uses);

@@ -213,6 +213,10 @@ namespace {
 struct Namer {
   Arena& arena;
   StructTable& table;
+  // The spines of the sequences being named, outermost first, and the
+  // named first statement of each: one buffer for every statement.
+  NormStmList spine = {};
+  NormStmList firsts = {};
 
   template <class T>
   NormExpRef exp(T node) {
@@ -308,20 +312,24 @@ struct Namer {
   NormStmRef statement(NormStmRef s) {
     if (s == nullptr) return nullptr;
     if (!s->is<norm::Seq>()) return std::visit([&](const auto& n) { return rebuildStm(s, n); }, s->node);
-    NormStmList nodes;  // the Seq nodes of the spine
-    NormStmList firsts;
+    // A nested sequence works above `base` and leaves the buffers as it
+    // found them.
+    const std::size_t base = spine.size();
     NormStmRef rest = s;
     while (const auto* q = rest->as<norm::Seq>()) {
-      nodes.push_back(rest);
-      firsts.push_back(statement(q->first));
+      NormStmRef first = statement(q->first);
+      spine.push_back(rest);
+      firsts.push_back(first);
       rest = q->second;
     }
     NormStmRef out = statement(rest);
     bool changed = out != rest;
-    for (std::size_t i = nodes.size(); i-- > 0;) {
-      changed = changed || firsts[i] != nodes[i]->as<norm::Seq>()->first;
-      out = changed ? stm(norm::Seq{firsts[i], out}) : nodes[i];
+    for (std::size_t i = spine.size(); i-- > base;) {
+      changed = changed || firsts[i] != spine[i]->as<norm::Seq>()->first;
+      out = changed ? stm(norm::Seq{firsts[i], out}) : spine[i];
     }
+    spine.resize(base);
+    firsts.resize(base);
     return out;
   }
 

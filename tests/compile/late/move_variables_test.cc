@@ -120,6 +120,24 @@ TEST_F(MoveVariables, TransitionsThatCannotFireGoAndTheModelIsSimplifiedAgain) {
   EXPECT_TRUE(deadNames.empty());
 }
 
+// t2 comes out of the first round as it went in, but b, which it reads,
+// becomes a constant in the second round only: t2 must be simplified again,
+// while t3, which mentions no such variable, is kept as it is.
+TEST_F(MoveVariables, AnUnchangedTransitionIsSimplifiedAgainWhenItsVariablesGo) {
+  declare("b", normTrue(), normBool());
+  declare("y", normFalse(), normBool());
+  declare("s", num(0));
+  transition("t1", seqList({on(normFalse()), assign(var("b", normBool()), var("y", normBool())), to({"s0"})}));
+  NormStmRef untouched = seq(assign(var("s"), var("s")), to({"s0"}));
+  transition("t2", seq(on(var("b", normBool())), to({"s0"})));
+  transition("t3", untouched);
+  norm::ProcessDef out = run();
+  ASSERT_EQ(out.transitions.size(), 2u);
+  EXPECT_EQ(action(out, 0), text(to({"s0"})));
+  EXPECT_EQ(out.transitions[1].action, untouched);
+  EXPECT_EQ(names(out.vars), (Names{"s"}));
+}
+
 TEST_F(MoveVariables, KeepTransKeepsFalseGuards) {
   settings.keepTrans = true;
   transition("t", seq(on(bin(9, num(1), num(0))), to({"s0"})));

@@ -20,7 +20,11 @@ TEST(SortNames, OrdersByUnsignedBytesWithPrefixesFirst) {
       {{"\xe9", "z"}, {"z", "\xe9"}},  // bytes above 127 sort last
       {{"s", "r", "s", "r"}, {"r", "r", "s", "s"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(sortNames(c.in), c.out);
+  for (const auto& c : cases) {
+    EXPECT_EQ(sortNames(c.in), c.out);
+    EXPECT_EQ(namesSorted(c.in), c.in == c.out);
+    EXPECT_TRUE(namesSorted(c.out));
+  }
 }
 
 }  // namespace

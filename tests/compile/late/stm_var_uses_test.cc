@@ -59,6 +59,32 @@ TEST_F(StmVarUses, ThePartsOfAnIfStartFromTheSameKinds) {
   EXPECT_EQ(items[1].kind, var_use::kRead);
 }
 
+// Nested parts of "if"s give the same kinds whether the statement touches a
+// few variables or many: the bookkeeping changes form past a handful.
+TEST_F(StmVarUses, NestedIfsGiveTheSameKindsAmongManyVariables) {
+  NormStmRef inner = ifs(var("d"), assign(var("y"), num(1)), on(var("x")));
+  NormStmRef core = ifs(var("c"), seqList({assign(var("x"), num(0)), on(var("x")), inner}),
+                        seq(assign(var("z"), num(2)), on(var("w"))));
+  const std::vector<std::string> names = {"x", "y", "z", "w", "c", "d"};
+  const std::vector<std::uint8_t> expected = {var_use::kTemporary, var_use::kPartlyWritten,
+                                              var_use::kPartlyWritten, var_use::kRead, var_use::kRead,
+                                              var_use::kRead};
+  for (int padding : {0, 20}) {
+    std::vector<VarUseItem> items;
+    NormStmList parts;
+    for (int i = 0; i < padding; ++i) {
+      std::string p = "p" + std::to_string(i);
+      items.push_back({var_use::kUnused, p});
+      parts.push_back(assign(var(p), num(i)));
+    }
+    for (const std::string& n : names) items.push_back({var_use::kUnused, n});
+    parts.push_back(core);
+    items = stmVarUses(*seqList(parts), items);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(items[static_cast<std::size_t>(padding) + i].kind, expected[i]) << names[i] << ", padding " << padding;
+  }
+}
+
 TEST_F(StmVarUses, OnlyTrackedVariablesGetEntries) {
   VarUseStart start{{"x", var_use::kUnused}, {"p", var_use::kState}};
   VarUses uses(start);

@@ -151,14 +151,15 @@ class CompositionChecker {
     const Location loc = i.name.location;
     const auto* arg = cx_.local ? lookupAs<PortBinding>(*cx_.local, envKey(ns::port, name)) : nullptr;
     if (!arg) reportError(s_, err::unbound("port", name), "component instance", loc);
-    bool fits = arg->profile.size() == header.profile.size();
-    for (std::size_t k = 0; fits && k < header.profile.size(); ++k)
-      fits = compatibleType(arg->profile[k], header.profile[k]);
+    bool fits = arg->profile().size() == header.profile().size();
+    for (std::size_t k = 0; fits && k < header.profile().size(); ++k)
+      fits = compatibleType(arg->profile()[k], header.profile()[k]);
     if (!fits)
-      fault(i, err::profileMismatch(name, ProfileArg{arg->modes, arg->profile},
-                                    ProfileArg{header.modes, header.profile}));
-    for (PortMode m : header.modes)
-      if (!hasMode(arg->modes, m)) fault(i, err::portAttrError(name, header.modes, arg->modes));
+      fault(i, err::profileMismatch(name, ProfileArg{arg->modes(), arg->profile()},
+                                    ProfileArg{header.modes(), header.profile()}));
+    for (PortMode m : header.modes())
+      if (!hasMode(arg->modes(), m))
+        fault(i, err::portAttrError(name, header.modes(), arg->modes()));
   }
 
   CheckedBranch parallel(ParComp& par, bool wantSort) {
@@ -189,6 +190,7 @@ class CompositionChecker {
         const PortSpan sort = branches[k].sort();
         ports.assign(sort.begin(), sort.end());
       } else {
+        ports.reserve(global.size() + explicitNames(own).size());
         ports = global;
         for (const std::string& p : explicitNames(own))
           if (!inGlobal.has(p)) ports.push_back(p);

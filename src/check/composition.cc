@@ -101,7 +101,7 @@ class CompositionChecker {
 
   void instance(InstanceComp& i) {
     const Location loc = i.name.location;
-    const auto* decl = lookupAs<ProcessBinding>(s_.global, envKey(ns::process, i.name.name));
+    const ProcessBinding* decl = process(i.name.name);
     if (!decl) reportError(s_, err::unbound("component", i.name.name), "composition", loc);
     const auto count = [](std::size_t n) { return static_cast<std::int32_t>(n); };
     if (i.portArgs.size() != decl->ports.size())
@@ -229,8 +229,20 @@ class CompositionChecker {
     return sort;
   }
 
+  // A large composition instantiates the same few processes over and over:
+  // the last one found is kept (the check binds no process).
+  const ProcessBinding* process(const std::string& name) {
+    if (!lastProcess_ || name != lastName_) {
+      lastProcess_ = lookupAs<ProcessBinding>(s_.global, envKey(ns::process, name));
+      lastName_ = name;
+    }
+    return lastProcess_;
+  }
+
   ExpContext& cx_;
   CheckState& s_;
+  std::string lastName_;
+  const ProcessBinding* lastProcess_ = nullptr;
 };
 
 }  // namespace

@@ -184,12 +184,9 @@ Token Lexer::next() {
         break;
     }
     const bool property = mode_ == LexMode::Property;
+    skipBlanks();
     const int c = peek(0);
     if (c < 0) return eof();
-    if (c == '\n' || c == ' ' || c == '\t' || c == '\r') {
-      skipBlanks();
-      continue;
-    }
     if (isLetter(c)) return word(property);
     if (isDigit(c)) return number();
     if (c == '/' && peek(1) == '*') {

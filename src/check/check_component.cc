@@ -1,5 +1,6 @@
 // The check of a component declaration: header, variables shared by
 // reference, local ports, priorities, init statement and composition.
+#include <string_view>
 #include <unordered_set>
 
 #include "check/check_probe.h"
@@ -16,8 +17,7 @@ namespace {
 
 // A faulty item is kept as written; the names it bound stay bound.
 LocalPortDecl checkLocalPort(const LocalPortDecl& item, ExpContext& cx, Location position) {
-  LocalPortDecl checked = item;
-  checked.port = declarePorts(item.port, cx, position);
+  LocalPortDecl checked{item.interval, item.observable, declarePorts(item.port, cx, position)};
   const Location first = item.port.names.front().location;
   if (item.observable) {
     try {
@@ -31,7 +31,7 @@ LocalPortDecl checkLocalPort(const LocalPortDecl& item, ExpContext& cx, Location
   return checked;
 }
 
-void checkPriority(const PriorityDecl& item, const std::unordered_set<std::string>& localPorts,
+void checkPriority(const PriorityDecl& item, const std::unordered_set<std::string_view>& localPorts,
                    ExpContext& cx) {
   auto bound = [&](const Ident& p) {
     if (!lookupEnv(*cx.local, envKey(ns::port, p.name)))
@@ -50,10 +50,6 @@ void checkPriority(const PriorityDecl& item, const std::unordered_set<std::strin
 ComponentDecl checkComponentDecl(const ComponentDecl& decl, CheckState& state) {
   Env local;
   ExpContext cx{state, &local};
-  std::unordered_set<std::string> localPorts;
-  for (const LocalPortDecl& item : decl.localPorts)
-    for (const Ident& n : item.port.names) localPorts.insert(n.name);
-
   std::vector<PortDecl> ports = checkHeaderPorts(decl.ports, cx, decl.position);
   std::vector<ParamDecl> params = checkParams(decl.params, cx, decl.position);
   std::vector<VarDecl> vars = checkVariables(decl.vars, true, cx, decl.position);
@@ -68,6 +64,11 @@ ComponentDecl checkComponentDecl(const ComponentDecl& decl, CheckState& state) {
     }
   }
 
+  // Only priorities ask which ports are local; a large component often has none.
+  std::unordered_set<std::string_view> localPorts;
+  if (!decl.priorities.empty())
+    for (const LocalPortDecl& item : decl.localPorts)
+      for (const Ident& n : item.port.names) localPorts.insert(n.name);
   for (const PriorityDecl& item : decl.priorities) {
     try {
       checkPriority(item, localPorts, cx);
@@ -81,15 +82,11 @@ ComponentDecl checkComponentDecl(const ComponentDecl& decl, CheckState& state) {
     checkStm(decl.init->stm, scx);
   }
 
-  CheckedComposition body = checkComposition(decl.body, cx);
+  Composition* body = checkComposition(decl.body, cx);
   declareProcess(decl.ports, decl.params, decl.name, cx, decl.position);
-  ComponentDecl checked = decl;
-  checked.ports = std::move(ports);
-  checked.params = std::move(params);
-  checked.vars = std::move(vars);
-  checked.localPorts = std::move(locals);
-  checked.body = body.composition;
-  return checked;
+  return ComponentDecl{decl.position,     decl.name,       std::move(ports),
+                       std::move(params), std::move(vars), std::move(locals),
+                       decl.priorities,   decl.init,       body};
 }
 
 }  // namespace velc

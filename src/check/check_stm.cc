@@ -22,7 +22,7 @@ void addUses(std::vector<UseKind>& into, const std::vector<UseKind>& more) {
 }
 
 bool hasMode(const PortBinding& p, PortMode m) {
-  return std::find(p.modes.begin(), p.modes.end(), m) != p.modes.end();
+  return std::find(p.modes().begin(), p.modes().end(), m) != p.modes().end();
 }
 
 bool hasRight(const std::vector<ParamAttr>& rights, ParamAttr r) {
@@ -165,14 +165,14 @@ class StmChecker {
     if (!b) b = lookupEnv(ex_.global(), key);
     const auto* pb = b ? std::get_if<PortBinding>(b) : nullptr;
     if (!pb) fail(err::unknown("port", p.name), context, p.location);
-    slot.channel = s_.arena->make<PortChannel>(PortChannel{pb->profile, pb->modes});
+    slot.channel = pb->channel;
     return *pb;
   }
 
   StmResult checkNode(SyncStm& y, Stm*) {
     const PortBinding& p = port(y.port, "communication", y.channel);
-    if (!p.profile.empty())
-      fail(err::channelArityMismatch(y.port.name, {}, p.profile), "communication",
+    if (!p.profile().empty())
+      fail(err::channelArityMismatch(y.port.name, {}, p.profile()), "communication",
            y.port.location);
     return StmResult{0, {UseKind::Comm}};
   }
@@ -182,11 +182,11 @@ class StmChecker {
     const Location loc = send.port.location;
     const PortBinding& p = port(send.port, context, send.channel);
     if (!hasMode(p, PortMode::Out)) fail(err::unauthorizedMode(false, send.port.name), context, loc);
-    if (send.arguments.size() != p.profile.size())
-      fail(err::channelArityMismatch(send.port.name, send.arguments, p.profile), context, loc);
+    if (send.arguments.size() != p.profile().size())
+      fail(err::channelArityMismatch(send.port.name, send.arguments, p.profile()), context, loc);
     beginReads();
     for (std::size_t i = 0; i < send.arguments.size(); ++i)
-      checkExp(send.arguments[i], ex_, loc, p.profile[i]);
+      checkExp(send.arguments[i], ex_, loc, p.profile()[i]);
     if (!readUses().empty())
       fail(err::singleCommViolated(self, {UseKind::Shared}, {UseKind::Comm}), "statement", loc);
     return StmResult{0, {UseKind::Comm}};
@@ -203,12 +203,12 @@ class StmChecker {
     for (Exp* pattern : r.patterns)
       types.push_back(checkPattern(pattern, ex_, loc, PatternUse::Written));
     checkIndependence(r.patterns, ex_, loc);
-    if (r.patterns.size() != p.profile.size())
-      fail(err::channelArityMismatch(r.port.name, r.patterns, p.profile), context, loc);
+    if (r.patterns.size() != p.profile().size())
+      fail(err::channelArityMismatch(r.port.name, r.patterns, p.profile()), context, loc);
     // The pattern receives the value: its type is what is expected.
     for (std::size_t i = 0; i < types.size(); ++i)
-      if (!compatibleType(types[i], p.profile[i]))
-        fail(err::illTyped(r.patterns[i], types[i], p.profile[i]), "expression", loc);
+      if (!compatibleType(types[i], p.profile()[i]))
+        fail(err::illTyped(r.patterns[i], types[i], p.profile()[i]), "expression", loc);
     if (r.where) checkExp(r.where, ex_, loc, boolTy());
     if (!readUses().empty())
       fail(err::singleCommViolated(self, {UseKind::Shared}, {UseKind::Comm}), "statement", loc);

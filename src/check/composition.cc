@@ -1,6 +1,9 @@
 #include "check/composition.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "check/type_relations.h"
@@ -24,12 +27,36 @@ bool sameType(const TypeExp* a, const TypeExp* b) {
   return compatibleType(a, b) && compatibleType(b, a);
 }
 
+// The ports of a sort, viewed where they are kept.
+using PortSpan = std::span<const std::string>;
+
+// Port names to test membership in: searched in place when few (most
+// branches offer a port or two, and hashing them would cost more than it
+// saves), hashed otherwise.
+class PortSet {
+ public:
+  explicit PortSet(PortSpan names) : names_(names) {
+    if (names.size() > kLinearSearch) hashed_.insert(names.begin(), names.end());
+  }
+
+  bool has(std::string_view name) const {
+    if (names_.size() > kLinearSearch) return hashed_.count(name) != 0;
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+  }
+
+ private:
+  static constexpr std::size_t kLinearSearch = 16;
+  PortSpan names_;
+  std::unordered_set<std::string_view> hashed_;
+};
+
 // The names of `wanted` that `offered` lacks, in wanted's order.
-Names missing(const Names& wanted, const Names& offered) {
-  std::unordered_set<std::string> set(offered.begin(), offered.end());
+Names missing(const Names& wanted, PortSpan offered) {
   Names out;
+  if (wanted.empty()) return out;
+  const PortSet set(offered);
   for (const std::string& p : wanted)
-    if (!set.count(p)) out.push_back(p);
+    if (!set.has(p)) out.push_back(p);
   return out;
 }
 
@@ -39,19 +66,32 @@ const Names& explicitNames(const SyncPorts& s) {
   return l ? l->names : kNone;
 }
 
+// A checked branch. Its sort is an instance's port arguments, or for a
+// parallel composition the names gathered from its own branches.
+struct CheckedBranch {
+  Composition* composition = nullptr;
+  Names gathered;
+
+  PortSpan sort() const {
+    if (const auto* i = composition->as<InstanceComp>()) return i->portArgs;
+    return gathered;
+  }
+};
+
 class CompositionChecker {
  public:
   explicit CompositionChecker(ExpContext& cx) : cx_(cx), s_(cx.state) {}
 
-  CheckedComposition check(Composition* c) {
+  // The sort is gathered only where a parent composition asks for it.
+  CheckedBranch check(Composition* c, bool wantSort) {
     if (auto* i = std::get_if<InstanceComp>(&c->node)) {
       try {
         instance(*i);
       } catch (const TypeAbandon&) {
       }
-      return CheckedComposition{i->portArgs, c};
+      return CheckedBranch{c, {}};
     }
-    return parallel(std::get<ParComp>(c->node));
+    return parallel(std::get<ParComp>(c->node), wantSort);
   }
 
  private:
@@ -61,7 +101,7 @@ class CompositionChecker {
 
   void instance(InstanceComp& i) {
     const Location loc = i.name.location;
-    const auto* decl = lookupAs<ProcessBinding>(s_.global, envKey(ns::process, i.name.name));
+    const ProcessBinding* decl = process(i.name.name);
     if (!decl) reportError(s_, err::unbound("component", i.name.name), "composition", loc);
     const auto count = [](std::size_t n) { return static_cast<std::int32_t>(n); };
     if (i.portArgs.size() != decl->ports.size())
@@ -111,77 +151,104 @@ class CompositionChecker {
     const Location loc = i.name.location;
     const auto* arg = cx_.local ? lookupAs<PortBinding>(*cx_.local, envKey(ns::port, name)) : nullptr;
     if (!arg) reportError(s_, err::unbound("port", name), "component instance", loc);
-    bool fits = arg->profile.size() == header.profile.size();
-    for (std::size_t k = 0; fits && k < header.profile.size(); ++k)
-      fits = compatibleType(arg->profile[k], header.profile[k]);
+    bool fits = arg->profile().size() == header.profile().size();
+    for (std::size_t k = 0; fits && k < header.profile().size(); ++k)
+      fits = compatibleType(arg->profile()[k], header.profile()[k]);
     if (!fits)
-      fault(i, err::profileMismatch(name, ProfileArg{arg->modes, arg->profile},
-                                    ProfileArg{header.modes, header.profile}));
-    for (PortMode m : header.modes)
-      if (!hasMode(arg->modes, m)) fault(i, err::portAttrError(name, header.modes, arg->modes));
+      fault(i, err::profileMismatch(name, ProfileArg{arg->modes(), arg->profile()},
+                                    ProfileArg{header.modes(), header.profile()}));
+    for (PortMode m : header.modes())
+      if (!hasMode(arg->modes(), m))
+        fault(i, err::portAttrError(name, header.modes(), arg->modes()));
   }
 
-  CheckedComposition parallel(ParComp& par) {
-    std::vector<CheckedComposition> branches;
+  CheckedBranch parallel(ParComp& par, bool wantSort) {
+    std::vector<CheckedBranch> branches;
     branches.reserve(par.branches.size());
-    for (ParBranch& b : par.branches) branches.push_back(check(b.composition));
-    return combine(par, branches);
+    for (ParBranch& b : par.branches) branches.push_back(check(b.composition, true));
+    return combine(par, branches, wantSort);
   }
 
   // Kept apart from parallel, which recurses once per nested composition.
-  CheckedComposition combine(ParComp& par, const std::vector<CheckedComposition>& branches) {
+  CheckedBranch combine(ParComp& par, const std::vector<CheckedBranch>& branches, bool wantSort) {
     const bool globalAll = std::holds_alternative<SyncAll>(par.sync);
     const Names& global = explicitNames(par.sync);
     for (std::size_t k = 0; k < branches.size(); ++k) {
-      const Names& sort = branches[k].sort;
-      if (!std::holds_alternative<SyncAll>(par.branches[k].sync)) {
-        Names out = missing(explicitNames(par.branches[k].sync), sort);
-        if (!out.empty()) reportError(s_, err::syncPortsNotInSort(out, sort), "composition", par.position);
-      }
-      if (!globalAll) {
-        Names out = missing(global, sort);
-        if (!out.empty()) reportError(s_, err::syncPortsNotInSort(out, sort), "composition", par.position);
-      }
+      const SyncPorts& own = par.branches[k].sync;
+      const PortSpan sort = branches[k].sort();
+      if (!std::holds_alternative<SyncAll>(own)) notInSort(explicitNames(own), sort, par);
+      if (!globalAll) notInSort(global, sort, par);
     }
 
     std::vector<ParBranch> checked;
     checked.reserve(branches.size());
+    const PortSet inGlobal(global);
     for (std::size_t k = 0; k < branches.size(); ++k) {
       const SyncPorts& own = par.branches[k].sync;
       Names ports;
       if (globalAll || std::holds_alternative<SyncAll>(own)) {
-        ports = branches[k].sort;
+        const PortSpan sort = branches[k].sort();
+        ports.assign(sort.begin(), sort.end());
       } else {
+        ports.reserve(global.size() + explicitNames(own).size());
         ports = global;
-        std::unordered_set<std::string> inGlobal(global.begin(), global.end());
         for (const std::string& p : explicitNames(own))
-          if (!inGlobal.count(p)) ports.push_back(p);
+          if (!inGlobal.has(p)) ports.push_back(p);
       }
       checked.push_back(ParBranch{branches[k].composition, SyncList{std::move(ports)}});
     }
 
-    // Each branch's sort followed by what the branches before it offer
-    // beyond it: gathered from the last branch backwards.
-    Names sort;
-    std::unordered_set<std::string> seen;
-    for (std::size_t k = branches.size(); k-- > 0;) {
-      for (const std::string& p : branches[k].sort)
-        if (!seen.count(p)) sort.push_back(p);
-      seen.insert(branches[k].sort.begin(), branches[k].sort.end());
-    }
     auto* result =
         s_.store->make(Composition{ParComp{par.position, SyncList{}, std::move(checked)}});
-    return CheckedComposition{std::move(sort), result};
+    return CheckedBranch{result, wantSort ? gatherSort(branches) : Names{}};
+  }
+
+  // Abandons the component when `wanted` names a port outside `sort`.
+  void notInSort(const Names& wanted, PortSpan sort, const ParComp& par) {
+    Names out = missing(wanted, sort);
+    if (!out.empty())
+      reportError(s_, err::syncPortsNotInSort(out, Names(sort.begin(), sort.end())), "composition",
+                  par.position);
+  }
+
+  // Each branch's sort followed by what the branches before it offer beyond
+  // it: gathered from the last branch backwards.
+  static Names gatherSort(const std::vector<CheckedBranch>& branches) {
+    std::size_t total = 0;
+    for (const CheckedBranch& b : branches) total += b.sort().size();
+    Names sort;
+    sort.reserve(total);
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(total);
+    for (std::size_t k = branches.size(); k-- > 0;) {
+      const PortSpan ports = branches[k].sort();
+      for (const std::string& p : ports)
+        if (!seen.count(p)) sort.push_back(p);
+      seen.insert(ports.begin(), ports.end());
+    }
+    return sort;
+  }
+
+  // A large composition instantiates the same few processes over and over:
+  // the last one found is kept (the check binds no process).
+  const ProcessBinding* process(const std::string& name) {
+    if (!lastProcess_ || name != lastName_) {
+      lastProcess_ = lookupAs<ProcessBinding>(s_.global, envKey(ns::process, name));
+      lastName_ = name;
+    }
+    return lastProcess_;
   }
 
   ExpContext& cx_;
   CheckState& s_;
+  std::string lastName_;
+  const ProcessBinding* lastProcess_ = nullptr;
 };
 
 }  // namespace
 
-CheckedComposition checkComposition(Composition* composition, ExpContext& cx) {
-  return CompositionChecker(cx).check(composition);
+Composition* checkComposition(Composition* composition, ExpContext& cx) {
+  return CompositionChecker(cx).check(composition, false).composition;
 }
 
 std::vector<const InstanceComp*> compositionLeaves(const Composition* composition) {

@@ -136,13 +136,14 @@ ChannelProfile resolveProfile(const ChannelProfile& profile, ExpContext& cx, Loc
 PortDecl declarePorts(const PortDecl& item, ExpContext& cx, Location loc) {
   PortDecl checked{PortChannel{resolveProfile(item.channel.profile, cx, loc), item.channel.modes},
                    item.names};
+  const PortBinding binding{cx.state.arena->make<PortChannel>(PortChannel{checked.channel})};
+  // One growth for the whole item, however many names it has.
+  cx.local->reserve(cx.local->size() + item.names.size());
   for (const Ident& p : item.names) {
     try {
-      std::string key = envKey(ns::port, p.name);
-      if (lookupEnv(*cx.local, key))
-        reportError(cx.state, err::declaredTwice("port", p.name), "declaration", loc);
-      insertEnv(*cx.local, std::move(key),
-                PortBinding{checked.channel.modes, checked.channel.profile});
+      // A name already bound keeps its first binding.
+      const bool fresh = cx.local->try_emplace(envKey(ns::port, p.name), binding).second;
+      if (!fresh) reportError(cx.state, err::declaredTwice("port", p.name), "declaration", loc);
     } catch (const TypeAbandon&) {
     }
   }

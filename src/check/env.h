@@ -33,9 +33,13 @@ struct FunctionBinding {
   const TypeExp* result = nullptr;
 };
 
+// The checked channel of a port, kept in the run's arena and shared by every
+// name of its declaration item, so that binding a name copies nothing.
 struct PortBinding {
-  std::vector<PortMode> modes;
-  ChannelProfile profile;  // checked types; empty for a sync port
+  const PortChannel* channel = nullptr;
+
+  const std::vector<PortMode>& modes() const { return channel->modes; }
+  const ChannelProfile& profile() const { return channel->profile; }  // empty for sync
 };
 
 struct VarBinding {

@@ -64,7 +64,8 @@ class ActionPool {
     while (next < chunks_.size() && chunks_[next].bytes < bytes) ++next;
     if (next == chunks_.size()) {
       const std::size_t size = bytes > kChunkBytes ? bytes : kChunkBytes;
-      chunks_.push_back(Chunk{std::make_unique<std::byte[]>(size), size});
+      // Left uninitialised: every action is written whole before it is read.
+      chunks_.push_back(Chunk{std::make_unique_for_overwrite<std::byte[]>(size), size});
     }
     current_ = next;
     used_ = 0;

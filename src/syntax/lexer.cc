@@ -110,9 +110,16 @@ bool leavesPropertyMode(std::int32_t t) {
          t == kChannel || t == kType;
 }
 
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isWordChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
+constexpr bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The characters that continue a word, looked up once per character of every
+// identifier.
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = isLetter(c) || isDigit(c) || c == '_';
+  return table;
+}();
 
 // Reads the rest of the input in steps that double, so that reading costs
 // linear time whatever the stream reports of its size; the first step is
@@ -177,12 +184,9 @@ Token Lexer::next() {
         break;
     }
     const bool property = mode_ == LexMode::Property;
+    skipBlanks();
     const int c = peek(0);
     if (c < 0) return eof();
-    if (c == '\n' || c == ' ' || c == '\t' || c == '\r') {
-      skipBlanks();
-      continue;
-    }
     if (isLetter(c)) return word(property);
     if (isDigit(c)) return number();
     if (c == '/' && peek(1) == '*') {
@@ -227,9 +231,12 @@ void Lexer::skipBlanks() {
 
 // An identifier or a keyword of the current mode.
 Token Lexer::word(bool property) {
-  std::size_t n = 1;
-  while (isWordChar(peek(n))) ++n;
-  std::string_view text(buffer_.data() + pos_, n);
+  const char* const first = buffer_.data() + pos_;
+  const char* const end = buffer_.data() + buffer_.size();
+  const char* last = first + 1;
+  while (last < end && kWordChars[static_cast<unsigned char>(*last)]) ++last;
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  std::string_view text(first, n);
   if (!property) {
     if (text == "property" && options_.properties) {
       mode_ = LexMode::Property;

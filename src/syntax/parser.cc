@@ -162,12 +162,14 @@ Parser::Parser(TokenStream& tokens, ReducerContext& ctx, ActionPool& pool,
     : tokens_(tokens), ctx_(ctx), pool_(pool), builder_(builder) {}
 
 const DeferredAction& Parser::parse() {
+  // The look-ahead changes only on a shift.
+  std::int32_t t = tokens_.peek(tokens_.position()).terminal;
   for (;;) {
-    const std::int32_t t = tokens_.peek(tokens_.position()).terminal;
     const std::int16_t a = tables::kAction[states_.back()][t];
     if (a == tables::kAccept) return *values_.back().action;
     if (a > 0) {
       shift(a);
+      t = tokens_.peek(tokens_.position()).terminal;
     } else if (a < 0) {
       reduce(-1 - a);
     } else {
@@ -200,10 +202,16 @@ void Parser::reduce(std::int32_t rule) {
     built.decl = decl;
     action = pool_.make(rule, &built, 1);
   }
-  starts_.resize(starts_.size() - n);
-  starts_.push_back(start);
-  states_.resize(states_.size() - n);
-  states_.push_back(tables::kGoto[states_.back()][lhs]);
+  // The phrase takes the place of its right-hand side, whose first mark is
+  // `start` already.
+  if (n == 0) {
+    starts_.push_back(start);
+  } else {
+    starts_.resize(starts_.size() - n + 1);
+  }
+  const std::int32_t next = tables::kGoto[states_[kept - 1]][lhs];
+  states_.resize(kept);
+  states_.push_back(next);
   values_.push_back(phraseValue(action));
 }
 

@@ -48,5 +48,49 @@ TEST(Composition, SortOfNestedParallel) {
     EXPECT_TRUE(std::get<SyncList>(b.sync).names.empty());
 }
 
+// Port lists "p1, ..., pn" and the process P over them.
+std::string portList(int n) {
+  std::string list;
+  for (int k = 1; k <= n; ++k) list += (k > 1 ? ", p" : "p") + std::to_string(k);
+  return list;
+}
+
+std::string processOver(int n) {
+  return "process P [" + portList(n) + " : sync] is states s from s p1; loop\n";
+}
+
+// Few ports are searched in place, many are hashed: both must find the same.
+class CompositionOfSize : public ::testing::TestWithParam<int> {};
+
+TEST_P(CompositionOfSize, SyncPortOutsideTheSortIsReported) {
+  const int n = GetParam();
+  CheckRun r;
+  EXPECT_FALSE(r.check(processOver(n) + "component C [" + portList(n) + ", q : sync] is\n" +
+                       "  par p1, q -> par P [" + portList(n) + "] end || P [" + portList(n) +
+                       "] end\nC\n"));
+  EXPECT_NE(r.errors().find("ports : q\n"), std::string::npos) << r.errors();
+}
+
+// The global set p1 ... pn, then the branch's own names outside it.
+TEST_P(CompositionOfSize, BranchSetsFollowTheGlobalSet) {
+  const int n = GetParam();
+  const std::string last = "p" + std::to_string(n + 1);
+  CheckRun r;
+  ASSERT_TRUE(r.check(processOver(n + 1) + "component C [" + portList(n + 1) + " : sync] is\n" +
+                      "  par " + portList(n) + " in " + last + ", p1 -> P [" + portList(n + 1) +
+                      "] || P [" + portList(n + 1) + "] end\nC\n"))
+      << r.errors();
+  const auto& par = std::get<ParComp>(component(r, 1).body->node);
+  std::vector<std::string> global;
+  for (int k = 1; k <= n; ++k) global.push_back("p" + std::to_string(k));
+  std::vector<std::string> withOwn = global;
+  withOwn.push_back(last);
+  ASSERT_EQ(par.branches.size(), 2u);
+  EXPECT_EQ(std::get<SyncList>(par.branches[0].sync).names, withOwn);
+  EXPECT_EQ(std::get<SyncList>(par.branches[1].sync).names, global);
+}
+
+INSTANTIATE_TEST_SUITE_P(FewAndMany, CompositionOfSize, ::testing::Values(3, 40));
+
 }  // namespace
 }  // namespace velc

@@ -190,6 +190,9 @@ NormDeclRef convComponent(const ComponentDecl& d, ConversionContext& cx) {
   c.params = convParams(d.params, cx);
   c.tmps = parameterTemporaries(c.params, cx);
   c.vars = convVars(d.vars, cx);
+  std::size_t localNames = 0;
+  for (const LocalPortDecl& lp : d.localPorts) localNames += lp.port.names.size();
+  c.localPorts.reserve(localNames);
   for (const LocalPortDecl& lp : d.localPorts) {
     TimeInterval interval = lp.interval ? convTimeInterval(*lp.interval, cx)
                                         : convTimeInterval(unboundedInterval(), cx);

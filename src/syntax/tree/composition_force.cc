@@ -4,6 +4,7 @@
 #include "syntax/tree/exp.h"
 #include "syntax/tree/force_exp.h"
 #include "syntax/tree/force_type.h"
+#include "syntax/tree/name_list.h"
 #include "syntax/tree/tree_store.h"
 
 namespace velc {
@@ -76,6 +77,7 @@ Composition* forceParComposition(const DeferredAction& a, ReducerContext& ctx) {
     branches = &body.sub(2);
   }
   // parBranches: 206 parBranch; 207 parBranch DBAR parBranches
+  par.branches.reserve(spineLength(*branches));
   for (const DeferredAction* p = branches;; p = &p->sub(2)) {
     par.branches.push_back(forceParBranch(p->sub(0), ctx));
     if (p->rule != 207) break;

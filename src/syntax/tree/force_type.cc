@@ -6,6 +6,7 @@
 
 #include "base/internal_failure.h"
 #include "syntax/tree/force_exp.h"
+#include "syntax/tree/name_list.h"
 #include "syntax/tree/tree_store.h"
 
 namespace velc {
@@ -105,13 +106,14 @@ const TypeExp* forceType(const DeferredAction& action, ReducerContext& ctx) {
 std::vector<std::string> forceNameList(const DeferredAction& action,
                                        ReducerContext& ctx) {
   std::vector<std::string> names;
+  names.reserve(spineLength(action));
   const DeferredAction* cell = &action;
   while (cell->rule == IdentCons) {
-    names.push_back(cell->ident(0).name);
+    names.emplace_back(cell->tok(0).textView());
     cell = &cell->sub(2);
   }
   if (cell->rule != IdentOne) reportUnexpectedCase("forceNameList", ctx.phase);
-  names.push_back(cell->ident(0).name);
+  names.emplace_back(cell->tok(0).textView());
   return names;
 }
 

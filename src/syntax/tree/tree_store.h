@@ -3,6 +3,7 @@
 // large chunks of their own, so that a node costs no allocation of its own
 // and the tree is freed in a few steps. The store is owned by the run's
 // arena and lives as long as it.
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -33,17 +34,14 @@ class NodePool {
   NodePool& operator=(const NodePool&) = delete;
   ~NodePool() {
     for (std::size_t c = chunks_.size(); c-- > 0;) {
-      const std::size_t n = c + 1 == chunks_.size() ? used_ : kPerChunk;
-      for (std::size_t i = n; i-- > 0;) std::destroy_at(chunks_[c].get() + i);
+      const std::size_t n = c + 1 == chunks_.size() ? used_ : chunks_[c].capacity;
+      for (std::size_t i = n; i-- > 0;) std::destroy_at(chunks_[c].nodes.get() + i);
     }
   }
 
   T* make(T&& value) {
-    if (chunks_.empty() || used_ == kPerChunk) {
-      chunks_.emplace_back(static_cast<T*>(::operator new(kPerChunk * sizeof(T))));
-      used_ = 0;
-    }
-    T* node = new (chunks_.back().get() + used_) T(std::move(value));
+    if (chunks_.empty() || used_ == chunks_.back().capacity) addChunk();
+    T* node = new (chunks_.back().nodes.get() + used_) T(std::move(value));
     ++used_;
     return node;
   }
@@ -52,10 +50,30 @@ class NodePool {
   struct Release {
     void operator()(T* p) const { ::operator delete(p); }
   };
-  // Chunks of a megabyte: each large allocation makes the allocator sort
-  // its free lists first, so they are few.
-  static constexpr std::size_t kPerChunk = (1 << 20) / sizeof(T) > 0 ? (1 << 20) / sizeof(T) : 1;
-  std::vector<std::unique_ptr<T, Release>> chunks_;
+  struct Chunk {
+    std::unique_ptr<T, Release> nodes;
+    std::size_t capacity = 0;
+  };
+
+  // The first chunk is small, so that a kind of node a program has few of
+  // costs little; each next one doubles up to a megabyte, so that a large
+  // program makes few large allocations (each makes the allocator sort its
+  // free lists first).
+  static constexpr std::size_t kFirstBytes = 4096;
+  static constexpr std::size_t kLargestBytes = 1 << 20;
+
+  void addChunk() {
+    const std::size_t bytes =
+        chunks_.empty() ? kFirstBytes
+                        : std::min(2 * chunks_.back().capacity * sizeof(T), kLargestBytes);
+    const std::size_t capacity = std::max<std::size_t>(bytes / sizeof(T), 1);
+    Chunk chunk{std::unique_ptr<T, Release>(static_cast<T*>(::operator new(capacity * sizeof(T)))),
+                capacity};
+    chunks_.push_back(std::move(chunk));
+    used_ = 0;
+  }
+
+  std::vector<Chunk> chunks_;
   std::size_t used_ = 0;
 };
 

@@ -186,6 +186,7 @@ bool isDigits(std::string_view s) {
 // "__" followed by e or u and digits: the form of a qualified constructor,
 // which cName never gives.
 bool isQualifiedForm(std::string_view s) {
+  if (s.empty() || s.back() < '0' || s.back() > '9') return false;  // spares the search
   std::size_t p = s.rfind("__");
   if (p == std::string_view::npos || p + 3 > s.size()) return false;
   char kind = s[p + 2];
@@ -206,9 +207,10 @@ const std::unordered_set<std::string_view>& takenNames() {
 // A stem (a name without trailing "_") that C, the headers or the
 // generated file take.
 bool stemTaken(std::string_view stem) {
+  if (stem.empty()) return false;
   if (takenNames().count(stem) != 0) return true;
   for (std::string_view p : kReservedPrefixes)
-    if (stem.substr(0, p.size()) == p) return true;
+    if (stem.front() == p.front() && stem.starts_with(p)) return true;
   return endsWith(stem, "_storage") || isQualifiedForm(stem);
 }
 
@@ -299,6 +301,14 @@ std::string cName(std::string_view name) {
     out.assign(name);
   }
   if (stemTaken(stemOf(out))) out.push_back('_');
+  return out;
+}
+
+TextOut& printCName(TextOut& out, std::string_view name) {
+  // A "vlm_" name changes its stem: it is rare, and made whole.
+  if (name.substr(0, 4) == "vlm_") return out << cName(name);
+  out << name;
+  if (stemTaken(stemOf(name))) out << '_';
   return out;
 }
 

@@ -109,10 +109,10 @@ void writeTransitionTable(CFileParts& parts) {
 void writeObservers(CFileParts& parts) {
   TextOut& os = parts.c;
   std::vector<IntView> views;
+  views.reserve(parts.model->vars.size());  // one view per variable is the common case
   for (const VarEntry& v : parts.model->vars) {
     if (v.type == nullptr) reportUnexpectedFailure("emit c", parts.phase);
-    std::vector<IntView> more = printIntViews(*parts.structs, &parts.names, *v.type, v.name, parts.phase);
-    views.insert(views.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    printIntViews(*parts.structs, &parts.names, *v.type, v.name, parts.phase, views);
   }
   os << "\n\n/* -- state observers for kts output -- */\nchar *obsnames[" << views.size() << "] = {";
   bool first = true;

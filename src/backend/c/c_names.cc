@@ -1,5 +1,7 @@
 #include "backend/c/c_names.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <unordered_map>
 
@@ -193,14 +195,33 @@ bool isQualifiedForm(std::string_view s) {
   return (kind == 'e' || kind == 'u') && isDigits(s.substr(p + 3));
 }
 
-const std::unordered_set<std::string_view>& takenNames() {
-  static const std::unordered_set<std::string_view> taken = [] {
-    std::unordered_set<std::string_view> s;
-    for (std::string_view n : kKeywords) s.insert(n);
-    for (std::string_view n : kToolboxAndGenerated) s.insert(n);
-    for (std::string_view n : kHeaderNames) s.insert(n);
-    return s;
-  }();
+// The names above, with the length of the longest per first character:
+// most names are longer than any taken name of their letter, and need no
+// hash.
+class TakenNames {
+ public:
+  TakenNames() {
+    for (std::string_view n : kKeywords) add(n);
+    for (std::string_view n : kToolboxAndGenerated) add(n);
+    for (std::string_view n : kHeaderNames) add(n);
+  }
+  bool contains(std::string_view s) const {
+    return !s.empty() && s.size() <= longest_[static_cast<unsigned char>(s.front())] && names_.count(s) != 0;
+  }
+
+ private:
+  void add(std::string_view n) {
+    names_.insert(n);
+    std::size_t& longest = longest_[static_cast<unsigned char>(n.front())];
+    longest = std::max(longest, n.size());
+  }
+
+  std::unordered_set<std::string_view> names_;
+  std::array<std::size_t, 256> longest_{};
+};
+
+const TakenNames& takenNames() {
+  static const TakenNames taken;
   return taken;
 }
 
@@ -208,7 +229,7 @@ const std::unordered_set<std::string_view>& takenNames() {
 // generated file take.
 bool stemTaken(std::string_view stem) {
   if (stem.empty()) return false;
-  if (takenNames().count(stem) != 0) return true;
+  if (takenNames().contains(stem)) return true;
   for (std::string_view p : kReservedPrefixes)
     if (stem.front() == p.front() && stem.starts_with(p)) return true;
   return endsWith(stem, "_storage") || isQualifiedForm(stem);

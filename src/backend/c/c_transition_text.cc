@@ -131,7 +131,7 @@ void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
   TextOut& os = *ctx.out;
   os << "\n\nbool pre_" << index << " (key s) {";
   CNameSet named;
-  collectNames(*guard, tmps.names(), named);
+  if (!tmps.names().empty()) collectNames(*guard, tmps.names(), named);
   functionHead(ctx, t, tmps, named);
   CNameSet blockNames;
   for (const norm::Local& local : locals) blockNames.insert(local.name);
@@ -155,7 +155,9 @@ void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
   TextOut& os = *ctx.out;
   os << "\n\nkey act_" << index << " (key s) {";
   CNameSet named;
-  for (NormStmRef s : remainder.statements) collectNames(*s, tmps.names(), named);
+  // A model without temporaries spares the search.
+  if (!tmps.names().empty())
+    for (NormStmRef s : remainder.statements) collectNames(*s, tmps.names(), named);
   functionHead(ctx, t, tmps, named);
   os << "\n  struct value new = *(struct value*)lookup(s);";
   ctx.statePrefix = "new.";

@@ -78,7 +78,8 @@ class ViewCollector {
   static std::string read(const Path& path) {
     std::string text;
     text.reserve(path.c.size() + 10);
-    return text.append("(int)(v->").append(path.c).append(1, ')');
+    text.append("(int)(v->").append(path.c).append(1, ')');
+    return text;
   }
   void add(const Path& path, const Guard& guard) { out_.push_back(IntView{path.name, guard(read(path))}); }
   std::string constant(const std::string& structName, const std::string& k) const {

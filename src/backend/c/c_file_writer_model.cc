@@ -28,6 +28,7 @@ void writeState(CFileParts& parts, const Options& options) {
     }
   }
   norm::Record state;
+  state.fields.reserve(m.vars.size());
   for (const VarEntry& v : m.vars) state.fields.push_back(StructEntry{v.name, v.type});
   NormTypeRef record = parts.arena->make<NormType>(NormType{std::move(state)});
   os << "\n\n/* state type */\n\n";

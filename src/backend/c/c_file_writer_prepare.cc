@@ -75,9 +75,10 @@ void prepareCFile(CFileParts& parts, const std::vector<ComposeEntry>& lateList, 
   const ComposeEntry& entry = lateList.front();
   // Naming order: the other declarations, the model, the value probes.
   for (NormDeclRef d : entry.declarations) parts.declarations.push_back(nameProgramTypes(arena, structs, d));
-  NormDeclRef named = nameProgramTypes(arena, structs, entry.declaration);
-  if (named == entry.declaration || !named->is<norm::ProcessDef>()) reportUnexpectedFailure("emit c", parts.phase);
-  parts.model = named->as<norm::ProcessDef>();
+  // The named model is only read: the naming may as well hand back the
+  // model itself.
+  parts.model = nameProgramTypes(arena, structs, entry.declaration)->as<norm::ProcessDef>();
+  if (parts.model == nullptr) reportUnexpectedFailure("emit c", parts.phase);
   for (const ValueProbeEntry& probe : *cells.valueProbes)
     if (*probe.statement != nullptr) *probe.statement = nameStmTypes(arena, structs, *probe.statement);
   parts.arena = &arena;

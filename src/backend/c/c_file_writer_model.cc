@@ -1,5 +1,7 @@
 #include "backend/c/c_file_writer_parts.h"
 
+#include <algorithm>
+
 #include "backend/c/c_exp_text_views.h"
 #include "backend/c/c_state_record.h"
 #include "backend/c/c_stm_text.h"
@@ -120,7 +122,7 @@ void writeObservers(CFileParts& parts) {
   for (const IntView& v : views) {
     if (!first) os << ',';
     first = false;
-    bool braced = v.name.find_first_of(".[") != std::string::npos;
+    bool braced = std::any_of(v.name.begin(), v.name.end(), [](char c) { return c == '.' || c == '['; });
     os << '"' << (braced ? "{" : "") << v.name << (braced ? "}" : "") << '"';
   }
   os << "};\n\nchar **obs_names (int *count) {*count = " << views.size() << "; return obsnames;}"

@@ -121,10 +121,15 @@ void printUnpackField(const NormType& type, std::string_view x, const TypeUtilsC
 }
 
 void printCString(TextOut& os, std::string_view text) {
+  // A plain loop: find_first_of looks each character up in its set.
   os << '"';
-  for (std::size_t p; (p = text.find_first_of("\"\\")) != std::string_view::npos; text.remove_prefix(p + 1))
-    os << text.substr(0, p) << '\\' << text[p];
-  os << text << '"';
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\\') {
+      os << text.substr(from, i - from) << '\\' << text[i];
+      from = i + 1;
+    }
+  os << text.substr(from) << '"';
 }
 
 }  // namespace velc

@@ -104,7 +104,7 @@ void writeTransitionTable(CFileParts& parts) {
     const std::string& name = t.label.parts.front();
     if (!first) os << ',';
     first = false;
-    os << '"' << name.substr(0, name.find(':')) << '"';
+    os << '"' << std::string_view(name).substr(0, name.find(':')) << '"';
   }
   os << "};\n\nchar **transitions (int *sz) {\n*sz =" << ts.size() << ";\nreturn transtable;\n}";
 }

@@ -58,5 +58,22 @@ TEST(TextOutTest, LongTextReachesTheStreamInOrder) {
   EXPECT_EQ(sink.str(), expected);
 }
 
+// Without a stream the buffer grows: the text stays whole; take() hands it
+// over and starts an empty text.
+TEST(TextOutTest, TextInMemoryGrowsAndIsTakenWhole) {
+  std::string expected;
+  TextOut t;
+  for (int i = 0; i < 5000; ++i) {
+    t << "x" << i;
+    t.blanks(static_cast<std::size_t>(i % 7));
+    expected += "x" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7), ' ');
+  }
+  EXPECT_EQ(t.str(), expected);
+  EXPECT_EQ(t.take(), expected);
+  EXPECT_EQ(t.str(), "");
+  t << "again";
+  EXPECT_EQ(t.take(), "again");
+}
+
 }  // namespace
 }  // namespace velc

@@ -76,7 +76,7 @@ class ExpWriter {
   void node(const norm::IntConst& n) { os() << n.value; }
   void node(const norm::Var& v) {
     if (!c_.localNames.contains(v.name)) os() << c_.statePrefix;
-    os() << cName(v.name);
+    printCName(os(), v.name);
   }
   void node(const norm::EnumConst& k) { os() << c_.constant(k.type, k.name); }
   void node(const norm::UnionConst& k) { fail("unexpected 0-ary construction (" + k.name + ") in print_Exp"); }
@@ -90,13 +90,13 @@ class ExpWriter {
   }
   void node(const norm::Destr& d) {
     exp(*d.value);
-    os() << ".arg." << cName(d.constructor);
+    printCName(os() << ".arg.", d.constructor);
   }
   void node(const norm::Ref&) { fail("unexpected expression in print_Exp"); }
   void node(const norm::Wildcard&) { fail("unexpected expression in print_Exp"); }
   void node(const norm::Field& f) {
     exp(*f.record);
-    os() << '.' << cName(f.field);
+    printCName(os() << '.', f.field);
   }
   void node(const norm::Index& i) {
     exp(*i.array);

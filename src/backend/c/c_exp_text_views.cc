@@ -75,7 +75,12 @@ class ViewCollector {
     if (t == nullptr) fail();
     return *t;
   }
-  static std::string read(const Path& path) { return "(int)(v->" + path.c + ")"; }
+  static std::string read(const Path& path) {
+    std::string text;
+    text.reserve(path.c.size() + 10);
+    text.append("(int)(v->").append(path.c).append(1, ')');
+    return text;
+  }
   void add(const Path& path, const Guard& guard) { out_.push_back(IntView{path.name, guard(read(path))}); }
   std::string constant(const std::string& structName, const std::string& k) const {
     if (names_ == nullptr || structName.empty()) return cName(k);
@@ -90,12 +95,10 @@ class ViewCollector {
 
 }  // namespace
 
-std::vector<IntView> printIntViews(const StructTable& structs, const CNames* names, const NormType& type,
-                                   std::string_view name, const PhaseContext& phase) {
-  std::vector<IntView> out;
+void printIntViews(const StructTable& structs, const CNames* names, const NormType& type, std::string_view name,
+                   const PhaseContext& phase, std::vector<IntView>& out) {
   ViewCollector(structs, names, phase, out)
       .views(type, Path{std::string(name), cName(name)}, [](std::string e) { return e; });
-  return out;
 }
 
 }  // namespace velc

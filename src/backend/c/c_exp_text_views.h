@@ -5,8 +5,9 @@
 // q.len, q.at[0], u.con, u.arg.K), with a C expression of type int over
 // the state that "v" points to. A queue element beyond the queue's length
 // and the argument of a constructor other than the current one read as 0.
-//   printIntViews(structs, names, type, name, phase) -> the views of the
-//     state variable `name` of that type in component order: a queue's
+//   printIntViews(structs, names, type, name, phase, out): appends to out
+//     the views of the state variable `name` of that type in component
+//     order (one list serves all the variables of a model): a queue's
 //     length then its elements, array elements, record fields, a union's
 //     constructor then each argument; the expressions use the C names
 //     (cName, and names for the constructor constants; null names leave
@@ -28,7 +29,7 @@ struct IntView {
   std::string expression;
 };
 
-std::vector<IntView> printIntViews(const StructTable& structs, const CNames* names, const NormType& type,
-                                   std::string_view name, const PhaseContext& phase);
+void printIntViews(const StructTable& structs, const CNames* names, const NormType& type, std::string_view name,
+                   const PhaseContext& phase, std::vector<IntView>& out);
 
 }  // namespace velc

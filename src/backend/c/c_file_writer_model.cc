@@ -1,5 +1,7 @@
 #include "backend/c/c_file_writer_parts.h"
 
+#include <algorithm>
+
 #include "backend/c/c_exp_text_views.h"
 #include "backend/c/c_state_record.h"
 #include "backend/c/c_stm_text.h"
@@ -18,7 +20,7 @@ void declare(CFileParts& parts, std::string_view declarator, NormTypeRef type) {
 
 void writeState(CFileParts& parts, const Options& options) {
   TextOut& os = parts.c;
-  const norm::ProcessDef& m = parts.model;
+  const norm::ProcessDef& m = *parts.model;
   if (!m.consts.empty()) {
     os << "\n\n/* read-only temporary variables */";
     for (const VarEntry& k : m.consts) {
@@ -28,6 +30,7 @@ void writeState(CFileParts& parts, const Options& options) {
     }
   }
   norm::Record state;
+  state.fields.reserve(m.vars.size());
   for (const VarEntry& v : m.vars) state.fields.push_back(StructEntry{v.name, v.type});
   NormTypeRef record = parts.arena->make<NormType>(NormType{std::move(state)});
   os << "\n\n/* state type */\n\n";
@@ -39,7 +42,7 @@ void writeState(CFileParts& parts, const Options& options) {
 
 void writeInitial(CFileParts& parts, const std::vector<ValueProbeEntry>& probes, const Options& options) {
   TextOut& os = parts.c;
-  const norm::ProcessDef& m = parts.model;
+  const norm::ProcessDef& m = *parts.model;
   CExpContext& exp = parts.exp;
   const auto helpers = stateHelperRanges(m.vars.size(), m.vars.size());
   for (std::size_t k = 0; k < helpers.size(); ++k) {
@@ -90,7 +93,7 @@ void writeFinal(CFileParts& parts) {
 
 void writeTransitionTable(CFileParts& parts) {
   TextOut& os = parts.c;
-  const std::vector<Trans>& ts = parts.model.transitions;
+  const std::vector<Trans>& ts = parts.model->transitions;
   os << "\n\n/* -- predicates and actions */"
         "\n/* by default, pre_t* returns true and act_t* is the identity function */"
         "\n\n/* translation table for transition names */\n"
@@ -101,7 +104,7 @@ void writeTransitionTable(CFileParts& parts) {
     const std::string& name = t.label.parts.front();
     if (!first) os << ',';
     first = false;
-    os << '"' << name.substr(0, name.find(':')) << '"';
+    os << '"' << std::string_view(name).substr(0, name.find(':')) << '"';
   }
   os << "};\n\nchar **transitions (int *sz) {\n*sz =" << ts.size() << ";\nreturn transtable;\n}";
 }
@@ -109,23 +112,23 @@ void writeTransitionTable(CFileParts& parts) {
 void writeObservers(CFileParts& parts) {
   TextOut& os = parts.c;
   std::vector<IntView> views;
-  for (const VarEntry& v : parts.model.vars) {
+  views.reserve(parts.model->vars.size());  // one view per variable is the common case
+  for (const VarEntry& v : parts.model->vars) {
     if (v.type == nullptr) reportUnexpectedFailure("emit c", parts.phase);
-    std::vector<IntView> more = printIntViews(*parts.structs, &parts.names, *v.type, v.name, parts.phase);
-    views.insert(views.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    printIntViews(*parts.structs, &parts.names, *v.type, v.name, parts.phase, views);
   }
   os << "\n\n/* -- state observers for kts output -- */\nchar *obsnames[" << views.size() << "] = {";
   bool first = true;
   for (const IntView& v : views) {
     if (!first) os << ',';
     first = false;
-    bool braced = v.name.find_first_of(".[") != std::string::npos;
+    bool braced = std::any_of(v.name.begin(), v.name.end(), [](char c) { return c == '.' || c == '['; });
     os << '"' << (braced ? "{" : "") << v.name << (braced ? "}" : "") << '"';
   }
   os << "};\n\nchar **obs_names (int *count) {*count = " << views.size() << "; return obsnames;}"
      << "\n\n/* returns values of observables for state s (abstractions for noninteger fields) */"
      << "\nint ovalues[" << views.size() << "];";
-  const auto helpers = stateHelperRanges(parts.model.vars.size(), views.size());
+  const auto helpers = stateHelperRanges(parts.model->vars.size(), views.size());
   for (std::size_t k = 0; k < helpers.size(); ++k) {
     os << "\n\n" << kStateHelper << "void obs_values_" << k + 1 << " (struct value *v) {";
     for (std::size_t j = helpers[k].first; j < helpers[k].second; ++j)
@@ -147,7 +150,7 @@ void writeObservers(CFileParts& parts) {
 
 void writeModel(CFileParts& parts, const std::vector<ValueProbeEntry>& probes, const CWriterSettings& settings,
                 const Options& options) {
-  const norm::ProcessDef& m = parts.model;
+  const norm::ProcessDef& m = *parts.model;
   parts.c << "\n\n/* Process " << m.name << " */";
   for (const VarEntry& k : m.consts) parts.exp.localNames.insert(k.name);
   for (const VarEntry& t : m.tmps) parts.exp.localNames.insert(t.name);

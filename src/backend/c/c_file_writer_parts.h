@@ -31,7 +31,9 @@ struct CFileParts {
   PhaseContext phase;
   Arena* arena = nullptr;
   StructTable* structs = nullptr;
-  norm::ProcessDef model;         // named
+  // The named model, which stays in its arena node: copied into the parts
+  // it would be freed string by string when they are.
+  const norm::ProcessDef* model = nullptr;
   NormDeclList declarations;      // named, program order
   SharedStructures shared;
   CNames names;

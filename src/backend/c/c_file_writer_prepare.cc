@@ -75,11 +75,10 @@ void prepareCFile(CFileParts& parts, const std::vector<ComposeEntry>& lateList, 
   const ComposeEntry& entry = lateList.front();
   // Naming order: the other declarations, the model, the value probes.
   for (NormDeclRef d : entry.declarations) parts.declarations.push_back(nameProgramTypes(arena, structs, d));
-  NormDeclRef named = nameProgramTypes(arena, structs, entry.declaration);
-  if (named == entry.declaration || !named->is<norm::ProcessDef>()) reportUnexpectedFailure("emit c", parts.phase);
-  // The named model was made here (in the arena, not const): it is taken
-  // over rather than copied.
-  parts.model = std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(named)->node));
+  // The named model is only read: the naming may as well hand back the
+  // model itself.
+  parts.model = nameProgramTypes(arena, structs, entry.declaration)->as<norm::ProcessDef>();
+  if (parts.model == nullptr) reportUnexpectedFailure("emit c", parts.phase);
   for (const ValueProbeEntry& probe : *cells.valueProbes)
     if (*probe.statement != nullptr) *probe.statement = nameStmTypes(arena, structs, *probe.statement);
   parts.arena = &arena;
@@ -91,14 +90,14 @@ void prepareCFile(CFileParts& parts, const std::vector<ComposeEntry>& lateList, 
       parts.phase.stop();
     }
 
-  parts.shared = chooseSharedStructures(structs, parts.model.vars, options.share != 0, parts.phase);
+  parts.shared = chooseSharedStructures(structs, parts.model->vars, options.share != 0, parts.phase);
   parts.sizes = std::make_unique<SizeContext>(&structs, &parts.shared, parts.phase);
 
   Identifiers identifiers;
   for (NormDeclRef d : parts.declarations) identifiers.declaration(*d);
-  identifiers.variables(parts.model.consts);
-  identifiers.variables(parts.model.tmps);
-  for (const Trans& t : parts.model.transitions) identifiers.statement(t.action);
+  identifiers.variables(parts.model->consts);
+  identifiers.variables(parts.model->tmps);
+  for (const Trans& t : parts.model->transitions) identifiers.statement(t.action);
   parts.names = CNames(structs, identifiers.names);
 
   CExpContext& exp = parts.exp;

@@ -1,5 +1,7 @@
 #include "backend/c/c_names.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <unordered_map>
 
@@ -186,29 +188,50 @@ bool isDigits(std::string_view s) {
 // "__" followed by e or u and digits: the form of a qualified constructor,
 // which cName never gives.
 bool isQualifiedForm(std::string_view s) {
+  if (s.empty() || s.back() < '0' || s.back() > '9') return false;  // spares the search
   std::size_t p = s.rfind("__");
   if (p == std::string_view::npos || p + 3 > s.size()) return false;
   char kind = s[p + 2];
   return (kind == 'e' || kind == 'u') && isDigits(s.substr(p + 3));
 }
 
-const std::unordered_set<std::string_view>& takenNames() {
-  static const std::unordered_set<std::string_view> taken = [] {
-    std::unordered_set<std::string_view> s;
-    for (std::string_view n : kKeywords) s.insert(n);
-    for (std::string_view n : kToolboxAndGenerated) s.insert(n);
-    for (std::string_view n : kHeaderNames) s.insert(n);
-    return s;
-  }();
+// The names above, with the length of the longest per first character:
+// most names are longer than any taken name of their letter, and need no
+// hash.
+class TakenNames {
+ public:
+  TakenNames() {
+    for (std::string_view n : kKeywords) add(n);
+    for (std::string_view n : kToolboxAndGenerated) add(n);
+    for (std::string_view n : kHeaderNames) add(n);
+  }
+  bool contains(std::string_view s) const {
+    return !s.empty() && s.size() <= longest_[static_cast<unsigned char>(s.front())] && names_.count(s) != 0;
+  }
+
+ private:
+  void add(std::string_view n) {
+    names_.insert(n);
+    std::size_t& longest = longest_[static_cast<unsigned char>(n.front())];
+    longest = std::max(longest, n.size());
+  }
+
+  std::unordered_set<std::string_view> names_;
+  std::array<std::size_t, 256> longest_{};
+};
+
+const TakenNames& takenNames() {
+  static const TakenNames taken;
   return taken;
 }
 
 // A stem (a name without trailing "_") that C, the headers or the
 // generated file take.
 bool stemTaken(std::string_view stem) {
-  if (takenNames().count(stem) != 0) return true;
+  if (stem.empty()) return false;
+  if (takenNames().contains(stem)) return true;
   for (std::string_view p : kReservedPrefixes)
-    if (stem.substr(0, p.size()) == p) return true;
+    if (stem.front() == p.front() && stem.starts_with(p)) return true;
   return endsWith(stem, "_storage") || isQualifiedForm(stem);
 }
 
@@ -299,6 +322,14 @@ std::string cName(std::string_view name) {
     out.assign(name);
   }
   if (stemTaken(stemOf(out))) out.push_back('_');
+  return out;
+}
+
+TextOut& printCName(TextOut& out, std::string_view name) {
+  // A "vlm_" name changes its stem: it is rare, and made whole.
+  if (name.substr(0, 4) == "vlm_") return out << cName(name);
+  out << name;
+  if (stemTaken(stemOf(name))) out << '_';
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "backend/text_out.h"
 #include "compile/late/struct_naming.h"
 #include "compile/norm/norm_type.h"
 
@@ -27,6 +28,8 @@ namespace velc {
 // "_"s is taken in C; a name that begins with "vlm_" becomes "vlm__" and the
 // rest, so it never meets the "vlm_" names of the Velmor functions.
 std::string cName(std::string_view name);
+// cName(name) written to out, without a string of its own.
+TextOut& printCName(TextOut& out, std::string_view name);
 
 bool externNameClashes(std::string_view name);
 

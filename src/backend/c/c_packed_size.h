@@ -20,7 +20,6 @@
 // a few bytes already gives the widest prefix.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,7 +36,7 @@ class SharedStructures {
  public:
   const std::vector<std::string>& names() const { return names_; }
   bool empty() const { return names_.empty(); }
-  bool contains(std::string_view name) const { return set_.count(std::string(name)) != 0; }
+  bool contains(const std::string& name) const { return set_.count(name) != 0; }
   void add(const std::string& name);
   void remove(const std::string& name);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/c/c_type_utils_fields.h"
+#include "base/internal_failure.h"
 
 namespace velc {
 
@@ -15,14 +16,28 @@ TextOut& ln(TextOut& os, int indent = 0) {
 // The C names of the fields, made once for the four functions that list them.
 using FieldNames = std::vector<std::string>;
 
+// A prefix and the C name of a field, joined in one buffer that serves
+// every field in turn.
+class FieldPath {
+ public:
+  explicit FieldPath(std::string_view prefix) : text_(prefix), prefix_(prefix.size()) {}
+  std::string_view operator()(const std::string& name) {
+    text_.resize(prefix_);
+    text_.append(name);
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  std::size_t prefix_;
+};
+
 // The lines of compare_value for fields [from, to).
 void printCompareLines(const norm::Record& state, const FieldNames& names, std::size_t from, std::size_t to,
                        TypeUtilsContext& ctx) {
-  for (std::size_t i = from; i < to; ++i) {
-    const StructEntry& f = state.fields[i];
-    const std::string& c = names[i];
-    printCompareField(component(f.type, ctx), "e1->" + c, "e2->" + c, 2, ctx);
-  }
+  FieldPath a("e1->"), b("e2->");
+  for (std::size_t i = from; i < to; ++i)
+    printCompareField(component(state.fields[i].type, ctx), a(names[i]), b(names[i]), 2, ctx);
 }
 
 // The lines of sprint_value for fields [from, to), each after the
@@ -30,23 +45,25 @@ void printCompareLines(const norm::Record& state, const FieldNames& names, std::
 void printSprintLines(const norm::Record& state, const FieldNames& names, std::size_t from, std::size_t to,
                       TypeUtilsContext& ctx) {
   TextOut& os = *ctx.out;
+  FieldPath x("v->");
   for (std::size_t i = from; i < to; ++i) {
     const StructEntry& f = state.fields[i];
     if (i > 0) ln(os, 2) << "PUTS(pmap->r.s);";
-    ln(os, 2) << "PUTN(" << f.name.size() << ",pmap->n," << cString(f.name)
-              << "); PUTS(pmap->r.b); "
-              << sprintField(component(f.type, ctx), "v->" + names[i], ctx);
+    ln(os, 2) << "PUTN(" << f.name.size() << ",pmap->n,";
+    printCString(os, f.name);
+    os << "); PUTS(pmap->r.b); ";
+    printSprintField(component(f.type, ctx), x(names[i]), ctx);
   }
 }
 
 void printPackLines(const norm::Record& state, const FieldNames& names, bool pack, std::size_t from,
                     std::size_t to, TypeUtilsContext& ctx) {
   TextOut& os = *ctx.out;
+  FieldPath x("v->");
   for (std::size_t i = from; i < to; ++i) {
-    const StructEntry& f = state.fields[i];
-    std::string x = "v->" + names[i];
-    const NormType& t = component(f.type, ctx);
-    ln(os, 2) << "data += " << (pack ? packField(t, x, ctx) : unpackField(t, x, ctx)) << ';';
+    ln(os, 2) << "data += ";
+    (pack ? printPackField : printUnpackField)(component(state.fields[i].type, ctx), x(names[i]), ctx);
+    os << ';';
   }
 }
 
@@ -94,8 +111,11 @@ void printSharedStorage(const std::string& name, const NormType& type, TypeUtils
   ln(os) << "#endif";
 }
 
-void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
+void printStateUtils(const NormType& record, TypeUtilsContext& ctx) {
   TextOut& os = *ctx.out;
+  const auto* fields = record.as<norm::Record>();
+  if (fields == nullptr) reportUnexpectedFailure("emit c", ctx.phase());
+  const norm::Record& state = *fields;
   const std::size_t count = state.fields.size();
   const auto helpers = stateHelperRanges(count, count);
   FieldNames names;
@@ -162,8 +182,6 @@ void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx) {
     ln(os) << "}";
   }
 
-  norm::Record whole = state;
-  NormType record{std::move(whole)};
   SizePrefix prefix = statePrefix(stateSizeBound(record, ctx.sizes, ctx.share));
   const char* p = prefix.type;
   os << "\n\n";

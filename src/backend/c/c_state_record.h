@@ -7,8 +7,8 @@
 //     SHARE and pack it in place otherwise. The storage's comparator takes
 //     pointers, as compare_value does: initial() hands compare_ref_N, not
 //     compare_N, to init_storage.
-//   printStateUtils(state, ctx): the utilities of the state record "value"
-//     (the record of the state variables): compare_value, sprint_value,
+//   printStateUtils(record, ctx): the utilities of the state record "value"
+//     (the record of the state variables, a norm::Record): compare_value, sprint_value,
 //     sprint_state, sprint_json_state, pack_value, unpack_value,
 //     pack_with_size_value, unpack_with_size_value, size_value. The size
 //     prefix and the hash follow stateSizeBound, so the packed state fits
@@ -37,6 +37,6 @@ inline constexpr const char* kStateHelper = "static __attribute__((noinline)) ";
 std::vector<std::pair<std::size_t, std::size_t>> stateHelperRanges(std::size_t fields, std::size_t lines);
 
 void printSharedStorage(const std::string& name, const NormType& type, TypeUtilsContext& ctx);
-void printStateUtils(const norm::Record& state, TypeUtilsContext& ctx);
+void printStateUtils(const NormType& record, TypeUtilsContext& ctx);
 
 }  // namespace velc

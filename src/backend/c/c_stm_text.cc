@@ -180,8 +180,9 @@ class StmWriter {
 
   // A value that assign writes as one C assignment whatever its type.
   static bool isPlainValue(const NormExp& v) {
+    if (const auto* u = v.as<norm::Unary>()) return (u->code & 15) != kDequeue;
     return !(v.is<norm::Construct>() || v.is<norm::UnionConst>() || v.is<norm::LetExp>() || v.is<norm::QueueLit>() ||
-             v.is<norm::ArrayLit>() || v.is<norm::RecordLit>() || v.is<norm::Unary>() || v.is<norm::QueueBinary>());
+             v.is<norm::ArrayLit>() || v.is<norm::RecordLit>() || v.is<norm::QueueBinary>());
   }
 
   // One assignment to the C path `target`; structured values become one

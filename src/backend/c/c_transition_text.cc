@@ -83,7 +83,35 @@ struct ActionRemainder {
     }
     statements.push_back(s);
   }
+  void clear() {
+    locals.clear();
+    statements.clear();
+  }
 };
+
+// printActFunction, with the lists of `remainder` (cleared first) reused
+// from one transition to the next.
+void writeActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const ModelTemporaries& tmps,
+                      ActionRemainder& remainder) {
+  if (t.label.comms.empty()) reportUnexpectedFailure("emit c", ctx.phase);
+  if (!stmVarSets(*t.action, WriteTest{&ctx.localNames, nullptr, ctx.phase})) return;
+  remainder.clear();
+  remainder.collect(t.action);
+  if (remainder.statements.empty()) return;
+  TextOut& os = *ctx.out;
+  os << "\n\nkey act_" << index << " (key s) {";
+  CNameSet named;
+  // A model without temporaries spares the search.
+  if (!tmps.names().empty())
+    for (NormStmRef s : remainder.statements) collectNames(*s, tmps.names(), named);
+  functionHead(ctx, t, tmps, named);
+  os << "\n  struct value new = *(struct value*)lookup(s);";
+  ctx.statePrefix = "new.";
+  inBlockScope(ctx, remainder.locals, [&] {
+    for (NormStmRef s : remainder.statements) printCStm(ctx, 2, *s);
+  });
+  os << "\n  return store(&new);\n error: return s;\n}";
+}
 
 }  // namespace
 
@@ -131,7 +159,7 @@ void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
   TextOut& os = *ctx.out;
   os << "\n\nbool pre_" << index << " (key s) {";
   CNameSet named;
-  collectNames(*guard, tmps.names(), named);
+  if (!tmps.names().empty()) collectNames(*guard, tmps.names(), named);
   functionHead(ctx, t, tmps, named);
   CNameSet blockNames;
   for (const norm::Local& local : locals) blockNames.insert(local.name);
@@ -147,22 +175,8 @@ void printPreFunction(CExpContext& ctx, std::size_t index, const Trans& t, const
 }
 
 void printActFunction(CExpContext& ctx, std::size_t index, const Trans& t, const ModelTemporaries& tmps) {
-  if (t.label.comms.empty()) reportUnexpectedFailure("emit c", ctx.phase);
-  if (!stmVarSets(*t.action, WriteTest{&ctx.localNames, nullptr, ctx.phase})) return;
   ActionRemainder remainder;
-  remainder.collect(t.action);
-  if (remainder.statements.empty()) return;
-  TextOut& os = *ctx.out;
-  os << "\n\nkey act_" << index << " (key s) {";
-  CNameSet named;
-  for (NormStmRef s : remainder.statements) collectNames(*s, tmps.names(), named);
-  functionHead(ctx, t, tmps, named);
-  os << "\n  struct value new = *(struct value*)lookup(s);";
-  ctx.statePrefix = "new.";
-  inBlockScope(ctx, remainder.locals, [&] {
-    for (NormStmRef s : remainder.statements) printCStm(ctx, 2, *s);
-  });
-  os << "\n  return store(&new);\n error: return s;\n}";
+  writeActFunction(ctx, index, t, tmps, remainder);
 }
 
 void printTagsLine(std::ostream& tagsOut, const Trans& t, const PhaseContext& phase) {
@@ -176,10 +190,11 @@ void printTagsLine(std::ostream& tagsOut, const Trans& t, const PhaseContext& ph
 void printTransitionFunctions(CExpContext& ctx, const norm::ProcessDef& model, std::ostream* tagsOut) {
   ModelTemporaries tmps(model.tmps);
   for (std::size_t i = 0; i < model.transitions.size(); ++i) printPreFunction(ctx, i, model.transitions[i], tmps);
+  ActionRemainder remainder;
   for (std::size_t i = 0; i < model.transitions.size(); ++i) {
     const Trans& t = model.transitions[i];
     if (tagsOut != nullptr) printTagsLine(*tagsOut, t, ctx.phase);
-    printActFunction(ctx, i, t, tmps);
+    writeActFunction(ctx, i, t, tmps, remainder);
   }
 }
 

@@ -43,6 +43,12 @@ struct Writer {
   void compare(const NormType& t, const std::string& a, const std::string& b, int indent) {
     printCompareField(t, a, b, indent, ctx);
   }
+  // "data += " and the call that packs or unpacks x, on a line of its own.
+  void packLine(bool pack, const NormType& t, std::string_view x, int indent) {
+    ln(indent) << "data += ";
+    (pack ? printPackField : printUnpackField)(t, x, ctx);
+    os << ';';
+  }
 
   void record(const norm::Record& r) {
     start() << "static int compare_" << name << " (struct " << name << " e1, struct " << name
@@ -66,8 +72,7 @@ struct Writer {
       ln(2) << "const char* orig = data;";
       for (const StructEntry& f : r.fields) {
         std::string x = "r->" + cName(f.name);
-        const NormType& t = component(f.type, ctx);
-        ln(2) << "data += " << (pack ? packField(t, x, ctx) : unpackField(t, x, ctx)) << ';';
+        packLine(pack, component(f.type, ctx), x, 2);
       }
       ln(2) << "return data - orig;";
       ln() << "}";
@@ -81,8 +86,10 @@ struct Writer {
     for (const StructEntry& f : r.fields) {
       if (!first) ln(2) << "PUTS(pmap->r.s);";
       first = false;
-      ln(2) << "PUTN(" << f.name.size() << ",pmap->n," << cString(f.name) << "); PUTS(pmap->r.b); "
-            << sprintField(component(f.type, ctx), access + cName(f.name), ctx);
+      ln(2) << "PUTN(" << f.name.size() << ",pmap->n,";
+      printCString(os, f.name);
+      os << "); PUTS(pmap->r.b); ";
+      printSprintField(component(f.type, ctx), access + cName(f.name), ctx);
     }
     ln(2) << "PUTS(pmap->r.r);";
   }
@@ -98,21 +105,27 @@ struct Writer {
     start() << "static char *sprint_" << name << " (char *buff, enum " << name
             << " e, const struct pmap *pmap) {";
     ln(2) << "switch (e) {";
-    for (const std::string& k : e.constants)
-      ln(4) << "case " << ctx.names->constant(name, k) << " : {PUTN(" << k.size() << ",pmap->n,"
-            << cString(k) << "); break;}";
+    for (const std::string& k : e.constants) {
+      ln(4) << "case " << ctx.names->constant(name, k) << " : {PUTN(" << k.size() << ",pmap->n,";
+      printCString(os, k);
+      os << "); break;}";
+    }
     ln(2) << "}";
     ln(2) << "return buff;";
     ln() << "}";
 
     Tag tag = tagOf(e.constants.size());
     start() << "static size_t pack_" << name << " (enum " << name << " e, char* data) {";
-    ln(2) << "return " << packField(*tag.type, "e", ctx) << ';';
+    ln(2) << "return ";
+    printPackField(*tag.type, "e", ctx);
+    os << ';';
     ln() << "}";
 
     start() << "static size_t unpack_" << name << " (enum " << name << "* e, char* data) {";
     ln(2) << tag.text << " tmp;";
-    ln(2) << "const size_t res = " << unpackField(*tag.type, "tmp", ctx) << ';';
+    ln(2) << "const size_t res = ";
+    printUnpackField(*tag.type, "tmp", ctx);
+    os << ';';
     ln(2) << "*e = tmp;";
     ln(2) << "return res;";
     ln() << "}";
@@ -136,7 +149,8 @@ struct Writer {
     ln(2) << "PUTS(pmap->a.l);";
     ln(2) << "for (" << j << "=0; " << j << '<' << a.length << "; " << j << "++) {";
     ln(4) << "if (" << j << ") {PUTS(pmap->a.s);}";
-    ln(4) << sprintField(el, "e->at[" + j + "]", ctx);
+    ln(4);
+    printSprintField(el, "e->at[" + j + "]", ctx);
     ln(2) << "}";
     ln(2) << "PUTS(pmap->a.r);";
     ln(2) << "return buff;";
@@ -152,8 +166,7 @@ struct Writer {
       ln(2) << "const char* orig = data;";
       ln(2) << "size_t i = 0;";
       ln(2) << "for (i = 0; i < " << a.length << "; ++i) {";
-      ln(4) << "data += " << (pack ? packField(el, "a->at[i]", ctx) : unpackField(el, "a->at[i]", ctx))
-            << ';';
+      packLine(pack, el, "a->at[i]", 4);
       ln(2) << "}";
       ln(2) << "return data - orig;";
       ln() << "}";
@@ -204,7 +217,8 @@ struct Writer {
     ln(2) << "PUTS(pmap->q.l);";
     ln(2) << "for (" << k << "=0; " << k << "<e->len; " << k << "++) {";
     ln(4) << "if (" << k << ") {PUTS(pmap->q.s);}";
-    ln(4) << sprintField(el, "e->at[" + k + "]", ctx);
+    ln(4);
+    printSprintField(el, "e->at[" + k + "]", ctx);
     ln(2) << "}";
     ln(2) << "PUTS(pmap->q.r);";
     ln(2) << "return buff;";
@@ -218,8 +232,7 @@ struct Writer {
       ln(2) << (pack ? "data += pack_unsigned_int(q->len, data);"
                      : "data += unpack_unsigned_int(&q->len, data);");
       ln(2) << "for( i = 0; i < q->len; ++i) {";
-      ln(4) << "data += " << (pack ? packField(el, "q->at[i]", ctx) : unpackField(el, "q->at[i]", ctx))
-            << ';';
+      packLine(pack, el, "q->at[i]", 4);
       ln(2) << "}";
       ln(2) << "return data - orig;";
       ln() << "}";
@@ -251,15 +264,19 @@ struct Writer {
     ln(2) << "switch (e->con) {";
     for (const norm::Constructor& k : u.constructors) {
       if (k.argument == nullptr) {
-        ln(4) << "case " << constant(k) << " : {PUTN(" << k.name.size() << ",pmap->n,"
-              << cString(k.name) << "); break;} ";
+        ln(4) << "case " << constant(k) << " : {PUTN(" << k.name.size() << ",pmap->n,";
+        printCString(os, k.name);
+        os << "); break;} ";
         continue;
       }
       ln(4) << "case " << constant(k) << " : {";
       ln(6) << "PUTS(pmap->c.l);";
-      ln(6) << "PUTN(" << k.name.size() << ",pmap->n," << cString(k.name) << ");";
+      ln(6) << "PUTN(" << k.name.size() << ",pmap->n,";
+      printCString(os, k.name);
+      os << ");";
       ln(6) << "PUTS(pmap->c.b);";
-      ln(6) << sprintField(*k.argument, "e->arg." + cName(k.name), ctx);
+      ln(6);
+      printSprintField(*k.argument, "e->arg." + cName(k.name), ctx);
       ln(6) << "PUTS(pmap->c.r);";
       ln(6) << "break;}";
     }
@@ -273,19 +290,19 @@ struct Writer {
               << "* u, char* data) {";
       ln(2) << "const char* orig = data;";
       if (pack) {
-        ln(2) << "data += " << packField(*tag.type, "u->con", ctx) << ';';
+        packLine(true, *tag.type, "u->con", 2);
       } else {
         ln(2) << tag.text << " tmp;";
-        ln(2) << "data += " << unpackField(*tag.type, "tmp", ctx) << ';';
+        packLine(false, *tag.type, "tmp", 2);
         ln(2) << "u->con = tmp;";
       }
       ln(2) << "switch (u->con) {";
       for (const norm::Constructor& k : u.constructors) {
         if (k.argument == nullptr) continue;
         std::string x = "u->arg." + cName(k.name);
-        ln(4) << "case " << constant(k) << ": data += "
-              << (pack ? packField(*k.argument, x, ctx) : unpackField(*k.argument, x, ctx))
-              << "; break;";
+        ln(4) << "case " << constant(k) << ": data += ";
+        (pack ? printPackField : printUnpackField)(*k.argument, x, ctx);
+        os << "; break;";
       }
       ln(4) << "default: break;";
       ln(2) << "}";
@@ -313,7 +330,7 @@ void printTypeUtils(const norm::TypeDef& structure, TypeUtilsContext& ctx) {
   switch (name[0]) {
     case 'v':
       if (name != "value" || !type.is<norm::Record>()) fail(ctx);
-      printStateUtils(*type.as<norm::Record>(), ctx);
+      printStateUtils(type, ctx);
       return;
     case 'r':
       if (!type.is<norm::Record>()) fail(ctx);

@@ -73,64 +73,63 @@ void printCompareField(const NormType& type, std::string_view a, std::string_vie
   }
 }
 
-std::string sprintField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx) {
-  std::string s;
+void printSprintField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx) {
+  TextOut& os = *ctx.out;
   if (type.is<norm::Bool>()) {
-    s.append("if (").append(x).append(
-        ") {PUTN(4,pmap->n,\"true\");} else {PUTN(5,pmap->n,\"false\");}");
+    os << "if (" << x << ") {PUTN(4,pmap->n,\"true\");} else {PUTN(5,pmap->n,\"false\");}";
   } else if (const Scalar* k = scalarOf(type)) {
-    s.append("PUTV(\"").append(k->format).append("\",").append(x).append(");");
+    os << "PUTV(\"" << k->format << "\"," << x << ");";
   } else if (const auto* n = type.as<norm::Named>()) {
-    s.append("buff = sprint_").append(n->name).append(" (buff,");
-    if (!namesEnum(*n, ctx)) s.push_back('&');
-    s.append(x).append(",pmap);");
+    os << "buff = sprint_" << n->name << " (buff,";
+    if (!namesEnum(*n, ctx)) os << '&';
+    os << x << ",pmap);";
   } else {
     fail(ctx);
   }
-  return s;
 }
 
-std::string packField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx) {
-  std::string s;
+void printPackField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx) {
+  TextOut& os = *ctx.out;
   if (type.is<norm::Bool>()) {
-    s.append("pack_bool(").append(x);
+    os << "pack_bool(" << x;
   } else if (const Scalar* k = scalarOf(type)) {
-    s.append("pack_").append(k->pack).append("(").append(x);
+    os << "pack_" << k->pack << '(' << x;
   } else if (const auto* n = type.as<norm::Named>()) {
     bool byValue = namesEnum(*n, ctx);
-    s.append(ctx.isShared(n->name) ? "pack_shared_" : "pack_").append(n->name).append("(");
-    if (!byValue) s.push_back('&');
-    s.append(x);
+    os << (ctx.isShared(n->name) ? "pack_shared_" : "pack_") << n->name << '(';
+    if (!byValue) os << '&';
+    os << x;
   } else {
     fail(ctx);
   }
-  return s.append(", data)");
+  os << ", data)";
 }
 
-std::string unpackField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx) {
-  std::string s;
+void printUnpackField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx) {
+  TextOut& os = *ctx.out;
   if (type.is<norm::Bool>()) {
-    s.append("unpack_bool(");
+    os << "unpack_bool(";
   } else if (const Scalar* k = scalarOf(type)) {
-    s.append("unpack_").append(k->pack).append("(").append(k->cast);
+    os << "unpack_" << k->pack << '(' << k->cast;
   } else if (const auto* n = type.as<norm::Named>()) {
     namesEnum(*n, ctx);  // the entry must exist
-    s.append(ctx.isShared(n->name) ? "unpack_shared_" : "unpack_").append(n->name).append("(");
+    os << (ctx.isShared(n->name) ? "unpack_shared_" : "unpack_") << n->name << '(';
   } else {
     fail(ctx);
   }
-  return s.append("&(").append(x).append("), data)");
+  os << "&(" << x << "), data)";
 }
 
-std::string cString(std::string_view text) {
-  std::string s;
-  s.reserve(text.size() + 2);
-  s.push_back('"');
-  for (std::size_t p; (p = text.find_first_of("\"\\")) != std::string_view::npos; text.remove_prefix(p + 1))
-    s.append(text.substr(0, p)).append(1, '\\').append(1, text[p]);
-  s.append(text);
-  s.push_back('"');
-  return s;
+void printCString(TextOut& os, std::string_view text) {
+  // A plain loop: find_first_of looks each character up in its set.
+  os << '"';
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\\') {
+      os << text.substr(from, i - from) << '\\' << text[i];
+      from = i + 1;
+    }
+  os << text.substr(from) << '"';
 }
 
 }  // namespace velc

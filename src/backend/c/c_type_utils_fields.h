@@ -5,10 +5,12 @@
 //   printCompareField(type, a, b, indent, ctx): the comparison lines of a
 //     and b, each a line feed and `indent` blanks, returning -1 or 1 on a
 //     difference.
-//   sprintField(type, x, ctx): the print statement of x.
-//   packField(type, x, ctx), unpackField(type, x, ctx): the call that packs
-//     x, or unpacks into x, without its ";".
-//   cString(text): a C string literal of the text.
+//   printSprintField(type, x, ctx): the print statement of x.
+//   printPackField(type, x, ctx), printUnpackField(type, x, ctx): the call
+//     that packs x, or unpacks into x, without its ";".
+//   printCString(os, text): a C string literal of the text.
+// They write to ctx.out (os) in place: the state record has a line of each
+// per field.
 #include <string>
 #include <string_view>
 
@@ -18,11 +20,11 @@ namespace velc {
 
 void printCompareField(const NormType& type, std::string_view a, std::string_view b, int indent,
                        TypeUtilsContext& ctx);
-std::string sprintField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx);
-std::string packField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx);
-std::string unpackField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx);
+void printSprintField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx);
+void printPackField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx);
+void printUnpackField(const NormType& type, std::string_view x, const TypeUtilsContext& ctx);
 
-std::string cString(std::string_view text);
+void printCString(TextOut& os, std::string_view text);
 
 // A component type that must be present.
 const NormType& component(NormTypeRef type, const TypeUtilsContext& ctx);

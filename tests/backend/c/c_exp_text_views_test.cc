@@ -13,8 +13,10 @@ class CIntViewsTest : public ::testing::Test, protected LatePassNodes {
 
   NormTypeRef named(NormTypeRef type) { return nameStructType(arena, table, type); }
   std::vector<std::pair<std::string, std::string>> views(NormTypeRef type, const char* name, const CNames* names = nullptr) {
+    std::vector<IntView> collected;
+    printIntViews(table, names, *type, name, phase, collected);
     std::vector<std::pair<std::string, std::string>> out;
-    for (IntView& v : printIntViews(table, names, *type, name, phase)) out.emplace_back(v.name, v.expression);
+    for (IntView& v : collected) out.emplace_back(v.name, v.expression);
     return out;
   }
   using Views = std::vector<std::pair<std::string, std::string>>;
@@ -31,6 +33,17 @@ TEST_F(CIntViewsTest, ScalarsAndStructures) {
   NormTypeRef rec = named(record({{"a", normBool()}, {"short", t(norm::Array{2, normInt()})}}));
   EXPECT_EQ(views(rec, "r"),
             (Views{{"r.a", "(int)(v->r.a)"}, {"r.short.at[0]", "(int)(v->r.short_.at[0])"}, {"r.short.at[1]", "(int)(v->r.short_.at[1])"}}));
+}
+
+// The views of the variables of a model go to one list, in turn.
+TEST_F(CIntViewsTest, ViewsAreAppended) {
+  std::vector<IntView> all;
+  printIntViews(table, nullptr, *normBool(), "a", phase, all);
+  printIntViews(table, nullptr, *named(queue(1, normInt())), "q", phase, all);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].name, "a");
+  EXPECT_EQ(all[1].name, "q.len");
+  EXPECT_EQ(all[2].expression, "((int)(v->q.len) > 0) ? ((int)(v->q.at[0])) : 0");
 }
 
 TEST_F(CIntViewsTest, ConditionalComponentsNest) {

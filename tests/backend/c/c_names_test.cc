@@ -43,8 +43,16 @@ TEST(CNameTest, ClashingNamesGetAnUnderscore) {
       {"vlm_f", "vlm__f"},        // never a Velmor function's C name
       {"vlm_lookup", "vlm__lookup"},
       {"A__e0", "A__e0_"},        // never a qualified constructor
+      {"vlm_x_storage", "vlm__x_storage_"},
+      {"", ""},
+      {"_", "_"},
   };
-  for (const Case& k : cases) EXPECT_EQ(cName(k.name), k.c) << k.name;
+  for (const Case& k : cases) {
+    EXPECT_EQ(cName(k.name), k.c) << k.name;
+    TextOut written;
+    printCName(written, k.name);
+    EXPECT_EQ(written.str(), k.c) << k.name;
+  }
 }
 
 // No two names meet, and no name becomes one that C or the file takes.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/c/c_type_utils_fields.h"
 #include "c_utils_nodes.h"
 
 namespace velc {
@@ -385,6 +386,20 @@ TEST_F(CTypeUtilsTest, NestedStructures) {
 TEST_F(CTypeUtilsTest, LongFieldNamesCountTheirCharacters) {
   define("r0", record({{"a_very_long_name18", normInt()}, {"b", normInt()}}));
   EXPECT_NE(utils("r0").find("PUTN(18,pmap->n,\"a_very_long_name18\");"), std::string::npos);
+}
+
+TEST(CStringTest, QuotesAndBackslashesAreEscaped) {
+  struct Case {
+    const char* text;
+    const char* literal;
+  };
+  const Case cases[] = {{"", "\"\""}, {"ab", "\"ab\""}, {"a\"b", "\"a\\\"b\""}, {"\\", "\"\\\\\""},
+                        {"\"x\\", "\"\\\"x\\\\\""}};
+  for (const Case& k : cases) {
+    TextOut out;
+    printCString(out, k.text);
+    EXPECT_EQ(out.str(), k.literal) << k.text;
+  }
 }
 
 // C sees mangled names; the printed text keeps the source spelling.

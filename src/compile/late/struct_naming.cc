@@ -1,5 +1,6 @@
 #include "compile/late/struct_naming.h"
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -375,14 +376,64 @@ struct Namer {
     }
   }
 
-  // Each entry's type, then its value.
-  void entries(std::vector<VarEntry>& items) {
+  // The entry's type, then its value, named into `type` and `value`; true
+  // when one of them changed.
+  bool entry(const VarEntry& v, NormTypeRef& type, NormExpRef& value) {
+    type = this->type(v.type);
+    value = expression(v.value);
+    return type != v.type || value != v.value;
+  }
+
+  // Names every entry in place; true when one changed.
+  bool entries(std::vector<VarEntry>& items) {
+    bool changed = false;
     for (VarEntry& v : items) {
-      v.type = type(v.type);
-      v.value = expression(v.value);
+      NormTypeRef type;
+      NormExpRef value;
+      if (!entry(v, type, value)) continue;
+      v.type = type;
+      v.value = value;
+      changed = true;
     }
+    return changed;
   }
 };
+
+// Stores `named` in `slot`; true when it differs from what was there.
+template <class T>
+bool rename(T named, T& slot) {
+  bool changed = named != slot;
+  slot = named;
+  return changed;
+}
+
+// A process whose naming changes nothing comes back as it is: a large
+// model is copied only from its first change on, and the naming runs in
+// the same order either way.
+NormDeclRef nameProcess(Namer& namer, NormDeclRef decl, const norm::ProcessDef& p) {
+  std::optional<norm::ProcessDef> out;
+  auto copy = [&]() -> norm::ProcessDef& {
+    if (!out) out.emplace(p);
+    return *out;
+  };
+  using Entries = std::vector<VarEntry> norm::ProcessDef::*;
+  for (Entries list : {&norm::ProcessDef::consts, &norm::ProcessDef::tmps, &norm::ProcessDef::vars}) {
+    const std::vector<VarEntry>& items = p.*list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      NormTypeRef type;
+      NormExpRef value;
+      if (!namer.entry(items[i], type, value)) continue;
+      VarEntry& v = (copy().*list)[i];
+      v.type = type;
+      v.value = value;
+    }
+  }
+  for (std::size_t i = 0; i < p.transitions.size(); ++i) {
+    NormStmRef action = namer.statement(p.transitions[i].action);
+    if (action != p.transitions[i].action) copy().transitions[i].action = action;
+  }
+  return out ? namer.arena.make<NormDecl>(NormDecl{std::move(*out)}) : decl;
+}
 
 }  // namespace
 
@@ -396,27 +447,22 @@ NormStmRef nameStmTypes(Arena& arena, StructTable& table, NormStmRef stm) {
 
 NormDeclRef nameProgramTypes(Arena& arena, StructTable& table, NormDeclRef decl) {
   Namer namer{arena, table};
-  if (const auto* p = decl->as<norm::ProcessDef>()) {
-    norm::ProcessDef out = *p;
-    namer.entries(out.consts);
-    namer.entries(out.tmps);
-    namer.entries(out.vars);
-    for (Trans& t : out.transitions) t.action = namer.statement(t.action);
-    return arena.make<NormDecl>(NormDecl{std::move(out)});
-  }
+  if (const auto* p = decl->as<norm::ProcessDef>()) return nameProcess(namer, decl, *p);
   if (const auto* f = decl->as<norm::FunctionDef>()) {
     norm::FunctionDef out = *f;
-    for (FunParamEntry& param : out.params) param.type = namer.type(param.type);
-    out.result = namer.type(out.result);
-    namer.entries(out.locals);
-    out.body = namer.statement(out.body);
-    return arena.make<NormDecl>(NormDecl{std::move(out)});
+    bool changed = false;
+    for (FunParamEntry& param : out.params) changed = rename(namer.type(param.type), param.type) || changed;
+    changed = rename(namer.type(out.result), out.result) || changed;
+    changed = namer.entries(out.locals) || changed;
+    changed = rename(namer.statement(out.body), out.body) || changed;
+    return changed ? arena.make<NormDecl>(NormDecl{std::move(out)}) : decl;
   }
   if (const auto* x = decl->as<norm::ExternDef>()) {
     norm::ExternDef out = *x;
-    for (NormTypeRef& t : out.argTypes) t = namer.type(t);
-    out.result = namer.type(out.result);
-    return arena.make<NormDecl>(NormDecl{std::move(out)});
+    bool changed = false;
+    for (NormTypeRef& t : out.argTypes) changed = rename(namer.type(t), t) || changed;
+    changed = rename(namer.type(out.result), out.result) || changed;
+    return changed ? arena.make<NormDecl>(NormDecl{std::move(out)}) : decl;
   }
   return decl;
 }

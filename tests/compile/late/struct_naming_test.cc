@@ -130,6 +130,32 @@ TEST_F(StructNamingTest, ProgramsNameTheirDataFunctionsAndExterns) {
   EXPECT_EQ(nameProgramTypes(arena, table, main), main);
 }
 
+TEST_F(StructNamingTest, DeclarationsWithNothingToNameComeBackAsTheyAre) {
+  norm::ProcessDef p;
+  p.name = "P";
+  p.vars = {VarEntry{normTrue(), normBool(), "b"}};
+  p.transitions = {Trans{{}, {}, chain({assign(var("b"), normFalse()), to("s")}), {"s"}, {}}};
+  NormDeclRef process = arena.make<NormDecl>(NormDecl{p});
+  EXPECT_EQ(nameProgramTypes(arena, table, process), process);
+  NormDeclRef fn = arena.make<NormDecl>(NormDecl{norm::FunctionDef{"f", {{normBool(), "c"}}, normBool(), {}, to("s")}});
+  EXPECT_EQ(nameProgramTypes(arena, table, fn), fn);
+  NormDeclRef ext = arena.make<NormDecl>(NormDecl{norm::ExternDef{"g", {normBool()}, normBool()}});
+  EXPECT_EQ(nameProgramTypes(arena, table, ext), ext);
+
+  // A change in the last transition only: the copy keeps the rest, and the
+  // original stays as it was.
+  NormStmRef plain = p.transitions[0].action;
+  p.transitions.push_back(Trans{{}, {}, s(norm::Block{{{"t", interval(0, 9)}}, to("s")}), {"s"}, {}});
+  NormDeclRef changed = arena.make<NormDecl>(NormDecl{p});
+  NormDeclRef out = nameProgramTypes(arena, table, changed);
+  ASSERT_NE(out, changed);
+  const auto& named = *out->as<norm::ProcessDef>();
+  EXPECT_EQ(named.transitions[0].action, plain);
+  EXPECT_EQ(text(named.transitions[1].action, 0), "\nblock {\n  t : char; \n  to s\n} /* block */");
+  EXPECT_EQ(changed->as<norm::ProcessDef>()->transitions[1].action, p.transitions[1].action);
+  EXPECT_EQ(named.vars[0].type, normBool());
+}
+
 TEST_F(StructNamingTest, LongChainsCostNoStack) {
   NormTypeRef cell = record({{"v", normBool()}});
   NormStmRef member = on(bin(6, var("a", cell), var("b", cell), cell));

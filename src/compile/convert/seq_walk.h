@@ -2,6 +2,7 @@
 // Walks along trees of Seq nodes with loops, so that a long sequence (an
 // unrolled loop, a long chain of assignments) never deepens the stack.
 // Statements other than Seq are the leaves; they are visited left to right.
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -47,6 +48,49 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
       else
         result = join(*f.seq, f.first, result);
       stack.pop_back();
+    }
+  }
+}
+
+// One Seq node of a mapSeqTree walk, with the rebuilt first part once it
+// is done.
+struct SeqTreeFrame {
+  NormStmRef node;
+  const norm::Seq* seq;
+  NormStmRef first;
+  bool firstDone;
+};
+using SeqTreeStack = std::vector<SeqTreeFrame>;
+
+// mapSeqTree on the caller's stack, so that a walker of many trees keeps
+// one buffer. The walk works above the stack's top and leaves the stack as
+// it found it: a leaf may walk a nested tree on the same stack.
+template <class Leaf, class Join>
+NormStmRef mapSeqTree(NormStmRef s, SeqTreeStack& stack, Leaf&& leaf, Join&& join) {
+  if (!s->is<norm::Seq>()) return leaf(s);
+  const std::size_t base = stack.size();
+  NormStmRef current = s;
+  for (;;) {
+    while (const auto* q = current->as<norm::Seq>()) {
+      stack.push_back(SeqTreeFrame{current, q, nullptr, false});
+      current = q->first;
+    }
+    NormStmRef result = leaf(current);
+    for (;;) {
+      if (stack.size() == base) return result;
+      SeqTreeFrame& f = stack.back();
+      if (!f.firstDone) {
+        f.firstDone = true;
+        f.first = result;
+        current = f.seq->second;
+        break;
+      }
+      const SeqTreeFrame done = f;
+      stack.pop_back();
+      if constexpr (std::is_invocable_v<Join&, NormStmRef, const norm::Seq&, NormStmRef, NormStmRef>)
+        result = join(done.node, *done.seq, done.first, result);
+      else
+        result = join(*done.seq, done.first, result);
     }
   }
 }

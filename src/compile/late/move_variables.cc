@@ -138,7 +138,7 @@ class VariablePass {
 
     const VarQuery removedQuery{std::move(removed)};
     const EvalContext eval{&arena_, phase_, settings_.detail, false};
-    const SimplifyContext simplify{known, removedQuery, settings_.keepTrans, changed, eval};
+    const SimplifyContext simplify{known, removedQuery, settings_.keepTrans, changed, eval, &walk_};
     out.transitions.reserve(p.transitions.size());
     std::vector<std::size_t> kept;
     kept.reserve(p.transitions.size());
@@ -243,6 +243,7 @@ class VariablePass {
   std::vector<Use> uses_;            // of each transition in turn
   std::vector<std::size_t> usesEnd_;  // where the uses of each transition end
   std::vector<bool> reusable_;        // whether uses_ still describes the transition's action
+  SeqTreeStack walk_;                 // the simplifications' stack, kept from one action to the next
   const MoveVariablesSettings& settings_;
   DeadTransitionList& dead_;
   DeadNameList& deadNames_;

@@ -12,16 +12,52 @@ namespace {
 // Leaves the walk when the transition turns out never to fire.
 struct NeverFires {};
 
+// Whether a folded expression is node for node the one it was folded from:
+// the same kinds, values, names and type nodes. The evaluator builds new
+// nodes even where no rule applies; an action whose parts all come back
+// the same keeps its nodes. Kinds not listed here count as changed.
+bool sameFolded(NormExpRef a, NormExpRef b) {
+  if (a == b) return true;
+  if (a->node.index() != b->node.index()) return false;
+  if (const auto* x = a->as<norm::Var>()) {
+    const auto* y = b->as<norm::Var>();
+    return x->type == y->type && x->name == y->name;
+  }
+  if (const auto* x = a->as<norm::IntConst>()) {
+    const auto* y = b->as<norm::IntConst>();
+    return x->type == y->type && x->value == y->value;
+  }
+  if (const auto* x = a->as<norm::Unary>()) {
+    const auto* y = b->as<norm::Unary>();
+    return x->code == y->code && x->type == y->type && sameFolded(x->operand, y->operand);
+  }
+  if (const auto* x = a->as<norm::Binary>()) {
+    const auto* y = b->as<norm::Binary>();
+    return x->code == y->code && x->type == y->type && sameFolded(x->left, y->left) &&
+           sameFolded(x->right, y->right);
+  }
+  if (const auto* x = a->as<norm::Field>()) {
+    const auto* y = b->as<norm::Field>();
+    return x->type == y->type && x->field == y->field && sameFolded(x->record, y->record);
+  }
+  if (const auto* x = a->as<norm::Index>()) {
+    const auto* y = b->as<norm::Index>();
+    return x->type == y->type && sameFolded(x->array, y->array) && sameFolded(x->index, y->index);
+  }
+  return false;
+}
+
 class Simplifier {
  public:
-  explicit Simplifier(const SimplifyContext& ctx) : ctx_(ctx), arena_(*ctx.eval.arena) {
+  explicit Simplifier(const SimplifyContext& ctx)
+      : ctx_(ctx), arena_(*ctx.eval.arena), stack_(ctx.stack != nullptr ? *ctx.stack : ownStack_) {
     const auto* names = std::get_if<ReadsNames>(&ctx.removed);
     removesNothing_ = names != nullptr && names->names.empty();
   }
 
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
-        s, [&](NormStmRef leaf) { return single(leaf); },
+        s, stack_, [&](NormStmRef leaf) { return single(leaf); },
         [&](NormStmRef node, const norm::Seq& q, NormStmRef first, NormStmRef second) {
           if (first->is<norm::Null>()) return second;
           if (second->is<norm::Null>()) return first;
@@ -32,7 +68,10 @@ class Simplifier {
   }
 
  private:
-  NormExpRef fold(NormExpRef e) { return evalExp(e, ctx_.known, ctx_.eval); }
+  NormExpRef fold(NormExpRef e) {
+    NormExpRef folded = evalExp(e, ctx_.known, ctx_.eval);
+    return sameFolded(folded, e) ? e : folded;
+  }
 
   // The statements of a hoisted guard, ({ s; g }), are simplified like the
   // action's, so that no assignment to a removed variable is left in them.
@@ -57,7 +96,7 @@ class Simplifier {
   NormStmRef single(NormStmRef s) {
     if (const auto* n = s->as<norm::On>()) {
       NormExpRef condition = withoutRemovedWrites(n->condition);
-      NormExpRef c = evalExp(condition, ctx_.known, ctx_.eval);
+      NormExpRef c = fold(condition);
       if (condition->is<norm::LetExp>()) {
         // The statement inside must still run: only a false result decides.
         NormExpRef r = c;
@@ -78,7 +117,10 @@ class Simplifier {
       NormExpRef value = fold(n->value);
       return value == n->value && target == n->target ? s : makeStm(arena_, norm::Assign{value, target});
     }
-    if (const auto* n = s->as<norm::Foreach>()) return makeStm(arena_, norm::Foreach{n->variable, stm(n->body)});
+    if (const auto* n = s->as<norm::Foreach>()) {
+      NormStmRef body = stm(n->body);
+      return body == n->body ? s : makeStm(arena_, norm::Foreach{n->variable, body});
+    }
     if (const auto* n = s->as<norm::While>()) {
       NormExpRef c = fold(n->condition);
       if (c->is<norm::True>()) {
@@ -86,7 +128,8 @@ class Simplifier {
         ctx_.eval.phase.stop();
       }
       if (c->is<norm::False>()) return normNull();
-      return makeStm(arena_, norm::While{c, stm(n->body)});
+      NormStmRef body = stm(n->body);
+      return c == n->condition && body == n->body ? s : makeStm(arena_, norm::While{c, body});
     }
     if (const auto* n = s->as<norm::To>()) {
       return namesSorted(n->targets) ? s : makeStm(arena_, norm::To{sortNames(n->targets)});
@@ -96,19 +139,25 @@ class Simplifier {
       if (c->is<norm::True>()) return stm(n->thenPart);
       if (c->is<norm::False>()) return stm(n->elsePart);
       NormStmRef a = stm(n->thenPart);
-      return makeStm(arena_, norm::If{c, a, stm(n->elsePart)});
+      NormStmRef b = stm(n->elsePart);
+      if (c == n->condition && a == n->thenPart && b == n->elsePart) return s;
+      return makeStm(arena_, norm::If{c, a, b});
     }
     return s;
   }
 
   const SimplifyContext& ctx_;
   Arena& arena_;
+  SeqTreeStack ownStack_;
+  SeqTreeStack& stack_;  // nested walks work on top of the enclosing one
   bool removesNothing_ = false;  // spares the search of every target
 };
 
 }  // namespace
 
 std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx) {
+  // A walk left by a transition that never fires leaves frames behind.
+  if (ctx.stack != nullptr) ctx.stack->clear();
   try {
     return Simplifier(ctx).stm(action);
   } catch (const NeverFires&) {

@@ -18,6 +18,7 @@
 // statements stay as they are.
 #include <optional>
 
+#include "compile/convert/seq_walk.h"
 #include "compile/instantiate/static_eval.h"
 #include "compile/instantiate/static_eval_store.h"
 #include "compile/instantiate/substitution.h"
@@ -31,6 +32,9 @@ struct SimplifyContext {
   bool keepFalse = false;
   bool& changed;
   const EvalContext& eval;
+  // The walk's stack, kept by a caller that simplifies many actions; each
+  // call makes its own without it.
+  SeqTreeStack* stack = nullptr;
 };
 
 std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx);

@@ -53,6 +53,35 @@ TEST_F(SimplifyStm, ExpressionsAreFoldedAndDecidedPartsGo) {
   for (const auto& c : cases) EXPECT_EQ(result(c.in), text(c.out)) << text(c.in);
 }
 
+TEST_F(SimplifyStm, ActionsThatFoldToThemselvesKeepTheirNodes) {
+  known.add("k", num(5));
+  NormExpRef b = var("b", normBool());
+  const NormStmRef same[] = {
+      seq(assign(b, un(2, b, normBool())), to({"s"})),
+      seq(on(bin(8, var("y"), num(0))), assign(elem("a", var("i")), bin(3, var("y"), num(2)))),
+      ifs(b, assign(var("x"), num(1)), assign(var("x"), var("y"))),
+      loop(bin(8, var("y"), num(0)), assign(var("y"), bin(3, var("y"), num(1)))),
+      makeStm(arena, norm::Foreach{var("i"), assign(var("x"), var("i"))}),
+  };
+  for (NormStmRef s : same) EXPECT_EQ(*simplify(s), s) << text(s);
+  // One folded part rebuilds the statements above it, and only those.
+  NormStmRef kept = assign(var("x"), var("y"));
+  NormStmRef out = *simplify(seq(kept, ifs(b, assign(var("x"), var("k")))));
+  EXPECT_EQ(out->as<norm::Seq>()->first, kept);
+  EXPECT_EQ(text(out), text(seq(kept, ifs(b, assign(var("x"), num(5))))));
+}
+
+TEST_F(SimplifyStm, ACallersStackServesTheNextActionAfterADeadOne) {
+  SeqTreeStack stack;
+  NormStmRef dead = seq(to({"s"}), ifs(var("c", normBool()), seq(on(normFalse()), to({"t"}))));
+  EXPECT_FALSE(simplifyStm(dead, SimplifyContext{known, removed, keepFalse, changed, eval, &stack}));
+  NormStmRef s = seq(on(normTrue()), seq(assign(var("x"), num(1)), to({"s"})));
+  auto r = simplifyStm(s, SimplifyContext{known, removed, keepFalse, changed, eval, &stack});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(text(*r), text(seq(assign(var("x"), num(1)), to({"s"}))));
+  EXPECT_TRUE(stack.empty());
+}
+
 TEST_F(SimplifyStm, AssignmentsToRemovedVariablesGo) {
   removed = ReadsNames{{"x"}};
   EXPECT_EQ(result(seq(assign(elem("x", num(0)), num(1)), to({"s"}))), text(to({"s"})));

@@ -106,28 +106,42 @@ class VariablePass {
     out.priorities = std::move(p.priorities);
     ValueStore known;
     ReadsNames removed;
+    // Each variable's place, found first so that every list is allocated
+    // once at its size: the last round's lists stay to the end of the run.
+    std::vector<std::optional<std::uint32_t>> ids;
+    std::vector<Place> places;
+    ids.reserve(declared.size());
+    places.reserve(declared.size());
+    std::size_t counts[kPlaces] = {};
+    for (const VarEntry* v : declared) {
+      ids.push_back(idOf(v->name));
+      places.push_back(placeOf(*v, ids.back() ? summary[*ids.back()] : var_use::kState));
+      ++counts[places.back()];
+    }
+    out.vars.reserve(counts[kStateVariable]);
+    out.tmps.reserve(counts[kTemporaryVariable]);
+    out.consts.reserve(counts[kConstant]);
     // By number: whether the variable is replaced by its value or removed.
     std::vector<bool> leaves(tracked_.size(), false);
-    for (VarEntry* v : declared) {
-      std::optional<std::uint32_t> id = idOf(v->name);
-      switch (id ? summary[*id] : var_use::kState) {
-        case var_use::kState:
-          out.vars.push_back(std::move(*v));
+    for (std::size_t i = 0; i < declared.size(); ++i) {
+      VarEntry& v = *declared[i];
+      switch (places[i]) {
+        case kStateVariable:
+          out.vars.push_back(std::move(v));
           break;
-        case var_use::kTemporary:
-          out.tmps.push_back(std::move(*v));
+        case kTemporaryVariable:
+          out.tmps.push_back(std::move(v));
           break;
-        case var_use::kRead:
-          if (isScalar(v->type)) {
-            leaves[*id] = true;
-            known.add(std::move(v->name), v->value);
-          } else {
-            out.consts.push_back(std::move(*v));
-          }
+        case kConstant:
+          out.consts.push_back(std::move(v));
           break;
-        default:
-          leaves[*id] = true;
-          removed.names.insert(std::move(v->name));
+        case kValue:
+          leaves[*ids[i]] = true;
+          known.add(std::move(v.name), v.value);
+          break;
+        case kRemoved:
+          leaves[*ids[i]] = true;
+          removed.names.insert(std::move(v.name));
           break;
       }
     }
@@ -139,11 +153,12 @@ class VariablePass {
     const VarQuery removedQuery{std::move(removed)};
     const EvalContext eval{&arena_, phase_, settings_.detail, false};
     const SimplifyContext simplify{known, removedQuery, settings_.keepTrans, changed, eval, &walk_};
-    out.transitions.reserve(p.transitions.size());
+    // The kept transitions move up in place.
+    std::vector<Trans>& transitions = p.transitions;
     std::vector<std::size_t> kept;
-    kept.reserve(p.transitions.size());
-    for (std::size_t i = 0; i < p.transitions.size(); ++i) {
-      Trans& t = p.transitions[i];
+    kept.reserve(transitions.size());
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+      Trans& t = transitions[i];
       std::optional<NormStmRef> action = t.action;
       if (!reusable_[i] || mentions(i, leaves)) action = simplifyStm(t.action, simplify);
       if (!action) {
@@ -153,10 +168,14 @@ class VariablePass {
         if (settings_.properties) deadNames_.push_front(t.label.parts.front());
         continue;
       }
+      const std::size_t at = kept.size();
       kept.push_back(*action == t.action ? i : kChanged);
-      out.transitions.push_back(
-          Trans{std::move(t.lower), t.interval, *action, sortNames(std::move(t.sources)), std::move(t.label)});
+      t.action = *action;
+      t.sources = sortNames(std::move(t.sources));
+      if (at != i) transitions[at] = std::move(t);
     }
+    transitions.erase(transitions.begin() + static_cast<std::ptrdiff_t>(kept.size()), transitions.end());
+    out.transitions = std::move(transitions);
     // Without a change this was the last round.
     if (changed) keepUsesOf(kept);
     return out;
@@ -168,6 +187,22 @@ class VariablePass {
     std::uint8_t kind;
   };
   static constexpr std::size_t kChanged = static_cast<std::size_t>(-1);
+
+  // What a round makes of a variable, by the summary of its uses.
+  enum Place : std::uint8_t { kStateVariable, kTemporaryVariable, kConstant, kValue, kRemoved };
+  static constexpr std::size_t kPlaces = 5;
+  static Place placeOf(const VarEntry& v, std::uint8_t summary) {
+    switch (summary) {
+      case var_use::kState:
+        return kStateVariable;
+      case var_use::kTemporary:
+        return kTemporaryVariable;
+      case var_use::kRead:
+        return isScalar(v.type) ? kValue : kConstant;
+      default:
+        return kRemoved;
+    }
+  }
 
   std::optional<std::uint32_t> idOf(std::string_view name) const {
     auto it = tracked_.find(name);

@@ -102,10 +102,14 @@ TEST_F(MoveVariables, TransitionsThatCannotFireGoAndTheModelIsSimplifiedAgain) {
   // Only the dead transition writes x: once it has gone, x is a constant
   // and the guard of t2 folds.
   transition("t1", seqList({on(normFalse()), assign(var("x"), var("y")), to({"s0"})}));
-  transition("t2", seqList({on(bin(6, var("x"), num(0))), assign(var("y"), var("x")), to({"s0"})}));
+  transition("t2", seqList({on(bin(6, var("x"), num(0))), assign(var("y"), var("x")), to({"s0"})}), {"s2", "s1"});
   norm::ProcessDef out = run();
   ASSERT_EQ(out.transitions.size(), 1u);
   EXPECT_EQ(action(out, 0), text(to({"s0"})));
+  // The kept transition takes the place of the dead one, whole.
+  EXPECT_EQ(out.transitions[0].label.parts, (Names{"t2"}));
+  EXPECT_EQ(out.transitions[0].sources, (Names{"s1", "s2"}));
+  EXPECT_EQ(out.transitions[0].lower, (Names{"low"}));
   EXPECT_TRUE(out.vars.empty());
   ASSERT_EQ(dead.size(), 1u);
   EXPECT_EQ(dead.entries().front().name, "t1");

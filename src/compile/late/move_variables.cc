@@ -82,12 +82,12 @@ class VariablePass {
     idAt_.assign(length, 0);
     tracked_.reserve(names.size());
     for (const std::string* name : names) {
-      if (tracked_.count(*name)) continue;
+      if (tracked_.find(*name) != nullptr) continue;
       std::size_t at = text_.size();
       text_ += *name;
       text_ += '\0';  // an empty name still gets a place of its own
       idAt_[at] = static_cast<std::uint32_t>(tracked_.size());
-      tracked_.emplace(std::string_view(text_.data() + at, name->size()), var_use::kUnused);
+      tracked_.add(std::string_view(text_.data() + at, name->size()), var_use::kUnused);
     }
   }
 
@@ -205,9 +205,9 @@ class VariablePass {
   }
 
   std::optional<std::uint32_t> idOf(std::string_view name) const {
-    auto it = tracked_.find(name);
-    if (it == tracked_.end()) return std::nullopt;
-    return trackedId(it->first);
+    const VarUseStart::Entry* entry = tracked_.find(name);
+    if (entry == nullptr) return std::nullopt;
+    return trackedId(entry->name);
   }
   // The number of a name of tracked_, found by where its text is.
   std::uint32_t trackedId(std::string_view key) const {

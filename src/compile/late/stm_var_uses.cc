@@ -26,11 +26,50 @@ std::uint8_t clampKind(std::uint8_t k) { return k > 5 ? var_use::kState : k; }
 std::uint8_t nextVarUse(std::uint8_t kind, std::uint8_t use) { return kNext[clampKind(kind)][clampKind(use)]; }
 std::uint8_t joinVarUses(std::uint8_t a, std::uint8_t b) { return kJoin[clampKind(a)][clampKind(b)]; }
 
+VarUseStart::VarUseStart(std::initializer_list<Entry> entries) {
+  reserve(entries.size());
+  for (const Entry& e : entries) add(e.name, e.kind);
+}
+
+void VarUseStart::reserve(std::size_t count) {
+  std::size_t capacity = 16;
+  while (capacity < 2 * count) capacity *= 2;
+  if (capacity > slots_.size()) grow(capacity);
+}
+
+void VarUseStart::grow(std::size_t capacity) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(capacity, Slot{});
+  for (const Slot& s : old) {
+    if (!s.used) continue;
+    std::size_t i = home(s.entry.name);
+    while (slots_[i].used) i = (i + 1) & (capacity - 1);
+    slots_[i] = s;
+  }
+}
+
+bool VarUseStart::add(std::string_view name, std::uint8_t kind) {
+  if (2 * (size_ + 1) > slots_.size()) grow(slots_.empty() ? 16 : 2 * slots_.size());
+  std::size_t i = home(name);
+  for (; slots_[i].used; i = (i + 1) & (slots_.size() - 1))
+    if (slots_[i].entry.name == name) return false;
+  slots_[i] = Slot{Entry{name, kind}, true};
+  ++size_;
+  return true;
+}
+
+const VarUseStart::Entry* VarUseStart::find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  for (std::size_t i = home(name); slots_[i].used; i = (i + 1) & (slots_.size() - 1))
+    if (slots_[i].entry.name == name) return &slots_[i].entry;
+  return nullptr;
+}
+
 std::uint8_t VarUses::kindOf(std::string_view name) const {
-  auto s = start_->find(name);
-  if (s == start_->end()) return var_use::kUnused;
-  std::size_t at = position(s->first);
-  return at == kNone ? s->second : touched_[at].second;
+  const VarUseStart::Entry* s = start_->find(name);
+  if (s == nullptr) return var_use::kUnused;
+  std::size_t at = position(s->name);
+  return at == kNone ? s->kind : touched_[at].second;
 }
 
 void VarUses::clear() {
@@ -107,10 +146,10 @@ class VarUseWalker {
 
   // A first access starts from the kind before the statement.
   void use(std::string_view name, std::uint8_t u) {
-    auto start = uses_.start_->find(name);
-    if (start == uses_.start_->end()) return;
-    std::size_t at = uses_.position(start->first);
-    set(start->first, nextVarUse(at == VarUses::kNone ? start->second : uses_.touched_[at].second, u), at);
+    const VarUseStart::Entry* start = uses_.start_->find(name);
+    if (start == nullptr) return;
+    std::size_t at = uses_.position(start->name);
+    set(start->name, nextVarUse(at == VarUses::kNone ? start->kind : uses_.touched_[at].second, u), at);
   }
 
   // `key` views a name held by the start; `at` is its position in touched_.
@@ -231,7 +270,8 @@ void stmVarUses(const NormStm& s, VarUses& uses) { VarUseWalker(uses).stm(s); }
 
 std::vector<VarUseItem> stmVarUses(const NormStm& s, std::vector<VarUseItem> items) {
   VarUseStart start;
-  for (const VarUseItem& item : items) start.try_emplace(item.name, item.kind);
+  start.reserve(items.size());
+  for (const VarUseItem& item : items) start.add(item.name, item.kind);
   VarUses uses(start);
   stmVarUses(s, uses);
   std::unordered_map<std::string_view, std::uint8_t> touched(uses.touched().begin(), uses.touched().end());

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,14 +50,40 @@ struct VarUseItem {
   std::string name;
 };
 
-struct VarNameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // The kinds of the tracked variables before a statement; the names it
-// views must outlive it.
-using VarUseStart = std::unordered_map<std::string_view, std::uint8_t, VarNameHash, std::equal_to<>>;
+// views must outlive it. One array with open addressing: the variable pass
+// tracks every variable of a large model, and a node per name would cost
+// an allocation each. A name is told apart by its text, and an entry keeps
+// the view it was added with.
+class VarUseStart {
+ public:
+  struct Entry {
+    std::string_view name;
+    std::uint8_t kind = var_use::kUnused;
+  };
+
+  VarUseStart() = default;
+  VarUseStart(std::initializer_list<Entry> entries);
+
+  void reserve(std::size_t count);
+  // Adds the name unless it is there already; true when it was added.
+  bool add(std::string_view name, std::uint8_t kind);
+  // The entry of the name, nullptr for an untracked one; valid until the
+  // next add.
+  const Entry* find(std::string_view name) const;
+  std::size_t size() const { return size_; }
+
+ private:
+  struct Slot {
+    Entry entry;
+    bool used = false;
+  };
+  std::size_t home(std::string_view name) const { return std::hash<std::string_view>{}(name) & (slots_.size() - 1); }
+  void grow(std::size_t capacity);
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
+  std::size_t size_ = 0;
+};
 
 // The uses of one statement, kept sparse: only the tracked variables that
 // the statement touches get an entry, so walking a small action costs
@@ -68,7 +95,7 @@ class VarUses {
   // `start` must outlive this object; the names it views are the tracked ones.
   explicit VarUses(const VarUseStart& start) : start_(&start) {}
 
-  bool tracks(std::string_view name) const { return start_->count(name) != 0; }
+  bool tracks(std::string_view name) const { return start_->find(name) != nullptr; }
   // Forgets the accesses so far, to walk another statement from the start.
   void clear();
   // The current kind of a tracked variable.

@@ -95,6 +95,25 @@ TEST_F(StmVarUses, OnlyTrackedVariablesGetEntries) {
   EXPECT_FALSE(uses.tracks("z"));
 }
 
+TEST_F(StmVarUses, TheStartFindsEveryNameByTextAndKeepsTheFirstOfTwins) {
+  std::vector<std::string> names{""};
+  for (int i = 0; i < 1000; ++i) names.push_back("v" + std::to_string(i));
+  VarUseStart start;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_TRUE(start.add(names[i], static_cast<std::uint8_t>(i % 6)));
+  const std::string twin = "v7";
+  EXPECT_FALSE(start.add(twin, var_use::kState));
+  EXPECT_EQ(start.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const VarUseStart::Entry* e = start.find(std::string(names[i]));
+    ASSERT_NE(e, nullptr) << names[i];
+    EXPECT_EQ(e->name.data(), names[i].data());  // the view it was added with
+    EXPECT_EQ(e->kind, i % 6);
+  }
+  EXPECT_EQ(start.find("v1000"), nullptr);
+  EXPECT_EQ(VarUseStart().find("x"), nullptr);
+}
+
 TEST_F(StmVarUses, ItemsKeepTheirNamesAndOrder) {
   auto items = stmVarUses(*assign(var("b"), num(1)), {{var_use::kState, "a"}, {var_use::kUnused, "b"}});
   ASSERT_EQ(items.size(), 2u);

@@ -326,17 +326,20 @@ std::vector<Trans> intervalRelations(std::vector<Trans> transitions, RemovedTran
     auto range = std::equal_range(sorted.begin(), sorted.end(), h);
     return range.second - range.first == 1;
   };
+  // The kept transitions move up in place.
   std::unordered_set<std::string> kept;
-  std::vector<Trans> out;
-  out.reserve(transitions.size());
+  std::size_t count = 0;
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     Trans& t = transitions[i];
-    if (alone(outer[i]) || kept.insert(keys.key(t)).second)
-      out.push_back(std::move(t));
-    else
+    if (alone(outer[i]) || kept.insert(keys.key(t)).second) {
+      if (count != i) transitions[count] = std::move(t);
+      ++count;
+    } else {
       relation.pushFront(t.label.parts.front(), t.lower);
+    }
   }
-  return out;
+  transitions.erase(transitions.begin() + static_cast<std::ptrdiff_t>(count), transitions.end());
+  return transitions;
 }
 
 }  // namespace velc

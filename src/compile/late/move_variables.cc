@@ -121,6 +121,7 @@ class VariablePass {
     out.vars.reserve(counts[kStateVariable]);
     out.tmps.reserve(counts[kTemporaryVariable]);
     out.consts.reserve(counts[kConstant]);
+    removed.names.reserve(counts[kRemoved]);
     // By number: whether the variable is replaced by its value or removed.
     std::vector<bool> leaves(tracked_.size(), false);
     for (std::size_t i = 0; i < declared.size(); ++i) {

@@ -40,6 +40,13 @@ TEST_F(IntervalRelations, LaterDuplicatesAreRemovedAndRecordedNewestFirst) {
             (Names{"t1", "t2", "u"}));
   EXPECT_EQ(recorded(), (Names{"t4", "t3"}));
   EXPECT_EQ(relation.entries().front().lower, (Names{"a"}));
+
+  // A transition after a removed one takes its place, whole.
+  RemovedTransitions more;
+  std::vector<Trans> out = intervalRelations({trans("t1", {"a"}), trans("t2", {"a"}), other}, more, 0, phase);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].label.parts, (Names{"u"}));
+  EXPECT_EQ(out[1].sources, (Names{"s9"}));
 }
 
 TEST_F(IntervalRelations, EveryFieldOfTheKeyTellsTransitionsApart) {

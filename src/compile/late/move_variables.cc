@@ -172,7 +172,7 @@ class VariablePass {
       const std::size_t at = kept.size();
       kept.push_back(*action == t.action ? i : kChanged);
       t.action = *action;
-      t.sources = sortNames(std::move(t.sources));
+      if (!namesSorted(t.sources)) t.sources = sortNames(std::move(t.sources));
       if (at != i) transitions[at] = std::move(t);
     }
     transitions.erase(transitions.begin() + static_cast<std::ptrdiff_t>(kept.size()), transitions.end());

@@ -19,6 +19,10 @@ struct Rewriter {
   TemporaryNaming& naming;
   const PhaseContext& phase;
   const char* failureName;
+  // The spines of the sequences being rewritten, outermost first, and the
+  // rewritten first statement of each: one buffer for every statement.
+  NormStmList spine = {};
+  NormStmList firsts = {};
 
   template <class T>
   NormExpRef exp(T node) {
@@ -57,21 +61,25 @@ struct Rewriter {
 
   // Every member of the spine gets its own scope; the Seq nodes between
   // them never make temporaries of their own.
+  // A nested sequence works above `base` and leaves the buffers as it
+  // found them.
   NormStmRef sequence(NormStmRef s) {
-    NormStmList nodes;
-    NormStmList firsts;
+    const std::size_t base = spine.size();
     NormStmRef rest = s;
     while (const auto* q = rest->as<norm::Seq>()) {
-      nodes.push_back(rest);
-      firsts.push_back(scoped(q->first));
+      NormStmRef first = scoped(q->first);
+      spine.push_back(rest);
+      firsts.push_back(first);
       rest = q->second;
     }
     NormStmRef out = scoped(rest);
     bool changed = out != rest;
-    for (std::size_t i = nodes.size(); i-- > 0;) {
-      changed = changed || firsts[i] != nodes[i]->as<norm::Seq>()->first;
-      out = changed ? stm(norm::Seq{firsts[i], out}) : nodes[i];
+    for (std::size_t i = spine.size(); i-- > base;) {
+      changed = changed || firsts[i] != spine[i]->as<norm::Seq>()->first;
+      out = changed ? stm(norm::Seq{firsts[i], out}) : spine[i];
     }
+    spine.resize(base);
+    firsts.resize(base);
     return out;
   }
 

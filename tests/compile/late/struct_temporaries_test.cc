@@ -81,6 +81,19 @@ TEST_F(StructTemporariesTest, ScopesFollowTheStatements) {
             " | r0:pt | r1:pt");
 }
 
+TEST_F(StructTemporariesTest, NestedSequencesKeepTheirOwnMembers) {
+  NormStmRef first = assign(x, call("f", {point(1)}));
+  NormStmRef plain = assign(var("y"), num(0));
+  NormStmRef inner = s(norm::If{var("c", normBool()), seq(first, plain), normNull()});
+  TemporaryScope outer;
+  NormStmRef out = normStructuresStm(arena, seq(plain, seq(inner, seq(first, plain))), naming, outer, phase);
+  EXPECT_EQ(text(out, 0),
+            "\ny := 0; \nif c then \n   block {\n     r0 : pt; \n     x := f (({r0 := {x=1}; r0}))\n   } /* block */; "
+            "\n   y := 0\n else \n   null\n end /* if */; "
+            "\nblock {\n  r1 : pt; \n  x := f (({r1 := {x=1}; r1}))\n} /* block */; \ny := 0");
+  EXPECT_TRUE(outer.empty());
+}
+
 TEST_F(StructTemporariesTest, ProcessTransitionsNumberFromZero) {
   naming.counter = 7;
   NormStmRef action = assign(x, call("f", {point(1)}));

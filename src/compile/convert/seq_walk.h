@@ -2,6 +2,7 @@
 // Walks along trees of Seq nodes with loops, so that a long sequence (an
 // unrolled loop, a long chain of assignments) never deepens the stack.
 // Statements other than Seq are the leaves; they are visited left to right.
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -9,6 +10,29 @@
 #include "compile/norm/norm_stm.h"
 
 namespace velc {
+
+// A stack whose first N entries live in the object itself, so that the
+// usual shallow walks allocate nothing.
+template <class T, std::size_t N>
+class InlineStack {
+ public:
+  bool empty() const { return size_ == 0; }
+  void push_back(const T& x) {
+    if (size_ < N) local_[size_] = x;
+    else more_.push_back(x);
+    ++size_;
+  }
+  T& back() { return size_ <= N ? local_[size_ - 1] : more_.back(); }
+  void pop_back() {
+    if (size_ > N) more_.pop_back();
+    --size_;
+  }
+
+ private:
+  T local_[N];
+  std::vector<T> more_;
+  std::size_t size_ = 0;
+};
 
 // Rebuilds the Seq tree rooted at `s`: leaf(stm) maps each leaf, and
 // join(seq, first, second) combines the two rebuilt parts of a Seq node;
@@ -24,8 +48,7 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
     NormStmRef first;
     bool firstDone;
   };
-  std::vector<Frame> stack;
-  stack.reserve(16);  // one allocation for the usual depths
+  InlineStack<Frame, 16> stack;
   NormStmRef current = s;
   for (;;) {
     while (const auto* q = current->as<norm::Seq>()) {
@@ -56,8 +79,7 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
 template <class Visit>
 bool anySeqLeaf(NormStmRef s, Visit&& visit) {
   if (!s->is<norm::Seq>()) return visit(s);
-  std::vector<NormStmRef> pending;
-  pending.reserve(16);
+  InlineStack<NormStmRef, 16> pending;
   pending.push_back(s);
   while (!pending.empty()) {
     NormStmRef current = pending.back();

@@ -31,9 +31,20 @@ class Arena {
       if (runsDestructors_) owned_.push_back(Owned{p, [](void* q) { static_cast<T*>(q)->~T(); }});
     return p;
   }
-  ~Arena() {
-    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->destroy(it->p);
+  ~Arena() { destroyAll(); }
+
+  // Destroys every node and empties the arena, keeping its current block
+  // for what comes next: a scratch arena reused from one item to the next.
+  void reset() {
+    destroyAll();
+    std::unique_ptr<std::byte[]> kept;
+    for (auto& b : blocks_)
+      if (b.get() == block_) kept = std::move(b);
+    blocks_.clear();
+    if (kept) blocks_.push_back(std::move(kept));
+    used_ = 0;
   }
+
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
@@ -50,6 +61,11 @@ class Arena {
     }
     used_ = at + size;
     return block_ + at;
+  }
+
+  void destroyAll() {
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->destroy(it->p);
+    owned_.clear();
   }
 
   std::byte* newBlock(std::size_t size) {

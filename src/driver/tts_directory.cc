@@ -28,8 +28,9 @@ void progress(const PipelineContext& ctx, std::string_view line) {
 // that the stop path can still flush it.
 struct OutputFile {
   std::string path;
-  // Large writes: the C file of a large model is megabytes.
-  std::vector<char> buffer = std::vector<char>(std::size_t{1} << 20);
+  // The writers hand over their text in 64 KB blocks, which the stream
+  // passes straight on; this buffer only gathers the smaller writes.
+  std::vector<char> buffer = std::vector<char>(std::size_t{1} << 16);
   std::ofstream stream;
 };
 

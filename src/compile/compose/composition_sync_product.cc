@@ -110,16 +110,21 @@ bool synchronisedIn(const std::unordered_map<std::string, PortIndex>& ports, con
 std::size_t countTransitions(const NameList& synchronised, const std::unordered_map<std::string, PortIndex>& ports,
                              const std::vector<SplitBranch>& split) {
   constexpr std::size_t kMost = std::size_t{1} << 22;
-  std::size_t count = 0;
+  std::size_t all = 0;
+  for (const SplitBranch& b : split) all += b.transitions.size();
+  std::size_t combinations = 0;
+  std::size_t synchronising = 0;
   for (const std::string& p : synchronised) {
     const PortIndex& index = ports.at(p);
-    std::size_t combinations = 1;
-    for (std::size_t b : index.partners) combinations = std::min(kMost, combinations * index.runOf(b).second);
-    count = std::min(kMost, count + combinations);
+    std::size_t product = 1;
+    for (std::size_t b : index.partners) {
+      const std::size_t run = index.runOf(b).second;
+      synchronising += run;
+      product = std::min(kMost, product * run);
+    }
+    combinations = std::min(kMost, combinations + product);
   }
-  for (std::size_t b = 0; b < split.size(); ++b)
-    for (const SplitTrans& t : split[b].transitions) count += synchronisedIn(ports, t.port, b) ? 0 : 1;
-  return std::min(kMost, count);
+  return std::min(kMost, combinations + (all - synchronising));
 }
 
 template <class T>

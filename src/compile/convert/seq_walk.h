@@ -11,6 +11,29 @@
 
 namespace velc {
 
+// A stack whose first N entries live in the object itself, so that the
+// usual shallow walks allocate nothing.
+template <class T, std::size_t N>
+class InlineStack {
+ public:
+  bool empty() const { return size_ == 0; }
+  void push_back(const T& x) {
+    if (size_ < N) local_[size_] = x;
+    else more_.push_back(x);
+    ++size_;
+  }
+  T& back() { return size_ <= N ? local_[size_ - 1] : more_.back(); }
+  void pop_back() {
+    if (size_ > N) more_.pop_back();
+    --size_;
+  }
+
+ private:
+  T local_[N];
+  std::vector<T> more_;
+  std::size_t size_ = 0;
+};
+
 // Rebuilds the Seq tree rooted at `s`: leaf(stm) maps each leaf, and
 // join(seq, first, second) combines the two rebuilt parts of a Seq node;
 // a join(node, seq, first, second) is also handed the Seq's own node, so
@@ -25,8 +48,7 @@ NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
     NormStmRef first;
     bool firstDone;
   };
-  std::vector<Frame> stack;
-  stack.reserve(16);  // one allocation for the usual depths
+  InlineStack<Frame, 16> stack;
   NormStmRef current = s;
   for (;;) {
     while (const auto* q = current->as<norm::Seq>()) {
@@ -100,8 +122,7 @@ NormStmRef mapSeqTree(NormStmRef s, SeqTreeStack& stack, Leaf&& leaf, Join&& joi
 template <class Visit>
 bool anySeqLeaf(NormStmRef s, Visit&& visit) {
   if (!s->is<norm::Seq>()) return visit(s);
-  std::vector<NormStmRef> pending;
-  pending.reserve(16);
+  InlineStack<NormStmRef, 16> pending;
   pending.push_back(s);
   while (!pending.empty()) {
     NormStmRef current = pending.back();

@@ -9,10 +9,59 @@ namespace velc {
 
 namespace {
 
+// Whether a value is built of constants alone. Renaming hands such a part
+// back as it is, so what the init statement assigns is then a node of the
+// declaration, or one the evaluation makes, and never one of the copy.
+bool isConstantValue(NormExpRef e) {
+  std::vector<NormExpRef> pending{e};
+  while (!pending.empty()) {
+    const NormExp& x = *pending.back();
+    pending.pop_back();
+    if (x.is<norm::True>() || x.is<norm::False>() || x.is<norm::IntConst>() || x.is<norm::EnumConst>() ||
+        x.is<norm::UnionConst>())
+      continue;
+    if (const auto* n = x.as<norm::Construct>()) pending.push_back(n->argument);
+    else if (const auto* n = x.as<norm::Unary>()) pending.push_back(n->operand);
+    else if (const auto* n = x.as<norm::Binary>()) pending.insert(pending.end(), {n->left, n->right});
+    else if (const auto* n = x.as<norm::ArrayLit>()) pending.insert(pending.end(), n->elements.begin(), n->elements.end());
+    else if (const auto* n = x.as<norm::QueueLit>()) pending.insert(pending.end(), n->elements.begin(), n->elements.end());
+    else if (const auto* n = x.as<norm::RecordLit>())
+      for (const norm::FieldValue& f : n->fields) pending.push_back(f.value);
+    else return false;
+  }
+  return true;
+}
+
+// Whether every value the init statement assigns is constant; the
+// conditions it tests may read anything, since they are only decided.
+bool assignsConstantsOnly(NormStmRef init) {
+  std::vector<NormStmRef> pending{init};
+  while (!pending.empty()) {
+    const NormStm& s = *pending.back();
+    pending.pop_back();
+    if (s.is<norm::Null>() || s.is<norm::To>()) continue;
+    if (const auto* n = s.as<norm::Assign>()) {
+      if (!isConstantValue(n->value)) return false;
+    } else if (const auto* n = s.as<norm::Seq>()) {
+      pending.insert(pending.end(), {n->first, n->second});
+    } else if (const auto* n = s.as<norm::If>()) {
+      pending.insert(pending.end(), {n->thenPart, n->elsePart});
+    } else if (const auto* n = s.as<norm::While>()) {
+      pending.push_back(n->body);
+    } else if (const auto* n = s.as<norm::Foreach>()) {
+      pending.push_back(n->body);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 class Instantiator {
  public:
-  Instantiator(std::string prefix, const InstanceBinding* binding, Arena& arena, const PhaseContext& phase)
-      : prefix_(std::move(prefix)), binding_(binding), arena_(arena), phase_(phase) {}
+  Instantiator(std::string prefix, const InstanceBinding* binding, Arena& arena, Arena* initArena,
+               const PhaseContext& phase)
+      : prefix_(std::move(prefix)), binding_(binding), arena_(arena), initArena_(initArena), phase_(phase) {}
 
   NormDeclRef process(const norm::ProcessDef& p) {
     norm::ProcessDef out;
@@ -29,7 +78,8 @@ class Instantiator {
     out.portDecls = p.portDecls;
     out.priorities = p.priorities;
     const FlatStates states{&p.states, &out.states};
-    out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, arena_, phase_);
+    Arena& initTo = initArena_ && assignsConstantsOnly(p.init) ? *initArena_ : arena_;
+    out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, initTo, phase_);
     out.transitions.reserve(p.transitions.size());
     for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states));
     return makeDecl(arena_, std::move(out));
@@ -111,6 +161,7 @@ class Instantiator {
   std::string prefix_;
   const InstanceBinding* binding_;
   Arena& arena_;
+  Arena* initArena_;
   const PhaseContext& phase_;
   RenamingList aliases_;
 };
@@ -118,7 +169,7 @@ class Instantiator {
 }  // namespace
 
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
-                        const InstanceBinding* binding) {
+                        const InstanceBinding* binding, Arena* initArena) {
   const auto* process = decl.as<norm::ProcessDef>();
   const auto* component = decl.as<norm::ComponentDef>();
   if (!process && !component) reportUnexpectedFailure("instantiate", phase);
@@ -126,7 +177,7 @@ NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, 
   std::optional<std::int32_t> number = cells.instances.next(name);
   if (!number) throw UnfoldFailure{"instance number overflow"};
   try {
-    Instantiator instance(instancePrefix(name, *number), binding, arena, phase);
+    Instantiator instance(instancePrefix(name, *number), binding, arena, initArena, phase);
     return process ? instance.process(*process) : instance.component(*component);
   } catch (const Bye&) {
     throw;

@@ -16,6 +16,10 @@
 //            lists), local ports of a component I "_p" p (also in its
 //            composition and priority pairs). Formal ports and by-reference
 //            parameters keep their names: the unfolding binds them.
+//     initArena optional, for a process: where its renamed init statement
+//            goes when no value it assigns names a variable, so that the
+//            caller can drop it once it has run it (the values it leaves
+//            are then nodes of decl or of the evaluation, never of the copy)
 // A declaration of another kind, or a failure while renaming, writes
 // "unexpected failure (instantiate), please report it" and stops the run;
 // an instance number that would overflow throws UnfoldFailure for the
@@ -29,6 +33,6 @@
 namespace velc {
 
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
-                        const InstanceBinding* binding = nullptr);
+                        const InstanceBinding* binding = nullptr, Arena* initArena = nullptr);
 
 }  // namespace velc

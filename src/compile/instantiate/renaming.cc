@@ -103,7 +103,13 @@ class StmRenamer {
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
         s, [this](NormStmRef leaf) { return one(leaf); },
-        [this](const norm::Seq&, NormStmRef a, NormStmRef b) { return makeStm(arena_, norm::Seq{a, b}); });
+        [this](const norm::Seq&, NormStmRef a, NormStmRef b) {
+          // A Null part does nothing: the conversion leaves one around each
+          // statement of an action, and every instance would copy them.
+          if (a->is<norm::Null>()) return b;
+          if (b->is<norm::Null>()) return a;
+          return makeStm(arena_, norm::Seq{a, b});
+        });
   }
 
  private:

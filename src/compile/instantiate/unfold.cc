@@ -95,6 +95,9 @@ class Unfolder {
                       const RenamingList& shared, const ValueStore* enclosing, bool bound) {
     InstanceValues v(enclosing);
     std::vector<std::string> targets = evaluate(v, p.tmps, p.vars, p.init, values, shared);
+    // Run once, the init statement is not kept: a renamed copy made in the
+    // scratch arena goes now.
+    initScratch_.reset();
     InstanceRecord record{InstanceRecord::Kind::Process, p.name, {}, p.states, {}};
     for (const ParamEntry& param : p.params)
       if (param.kind == ParamKind::ByRef) record.sharedVariables.push_back(lookupRenaming(shared, param.name));
@@ -217,7 +220,8 @@ class Unfolder {
     // renamed, in the same walk over its actions.
     const bool isProcess = decl->is<norm::ProcessDef>();
     const InstanceBinding binding{&ports, &shared};
-    NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr);
+    NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr,
+                                   isProcess ? &initScratch_ : nullptr);
     const std::vector<ParamEntry>& params = parameters(*made);
     if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
@@ -260,6 +264,9 @@ class Unfolder {
   Arena& arena_;
   const PhaseContext& phase_;
   EvalContext eval_;
+  // Where an instance's init statement is renamed when what it leaves
+  // cannot point into it; emptied once the statement has run.
+  Arena initScratch_;
 };
 
 }  // namespace

@@ -142,6 +142,36 @@ TEST(Unfold, NestedComponentsAndParallelGroups) {
   EXPECT_EQ(run.unfolded("P_2")->tmps[0].value->as<norm::IntConst>()->value, 5);
 }
 
+// An instance's init statement runs once and is not kept; the values it
+// leaves must outlive it, whether they are constants or a call it keeps
+// with its arguments folded. Each instance is renamed after the one
+// before has run, so a value left pointing into an earlier copy would
+// show a later instance's, or freed memory.
+TEST(Unfold, ValuesLeftByInitStatementsOutliveThem) {
+  const char* source = R"(function f (a : int) : int is return a + 1
+process P (a_rather_long_parameter : int) is
+  states s, t
+  var constant_one : int, flag : bool, kept_call : int
+  init constant_one := 2 + 3; flag := not false; kept_call := f(a_rather_long_parameter);
+    if flag then to t else to s end
+  from s to s
+component M is
+  par P (1) || P (2) || P (3) end
+M
+)";
+  UnfoldRun run;
+  ASSERT_NE(run.unfold(source, "M"), nullptr) << run.errors();
+  for (const std::string n : {"1", "2", "3"}) {
+    const norm::ProcessDef& p = *run.unfolded("P_" + n);
+    ASSERT_EQ(p.vars.size(), 3u);
+    EXPECT_EQ(p.vars[0].value->as<norm::IntConst>()->value, 5);
+    EXPECT_TRUE(p.vars[1].value->is<norm::True>());
+    EXPECT_EQ(run.print(*makeStm(run.arena, norm::Return{p.vars[2].value})),
+              "return f (" + n + ")");
+    EXPECT_EQ(p.init->as<norm::To>()->targets, Names{"P_" + n + "_st"});
+  }
+}
+
 TEST(Unfold, InitStatementErrorsStopTheRun) {
   const char* source = R"(function f (a : int) : int is return a + 1
 process P is

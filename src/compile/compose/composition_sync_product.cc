@@ -37,7 +37,8 @@ SplitBranch splitBranch(const ComposedBranch& b, CompositionContext& cx) {
   } catch (const std::exception&) {
     reportUnexpectedFailure("breakTrans", cx.phase);
   }
-  out.uses.resize(out.transitions.size());
+  // Some 150 bytes a transition, which only the shared-variable check reads.
+  if (cx.options->checkShared) out.uses.resize(out.transitions.size());
   return out;
 }
 

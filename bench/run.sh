@@ -96,7 +96,7 @@ ensure_spin() {
 # with -strip and with -t, how both grow per tenfold, then gcc -O1 on the
 # generated C of the rings of 1,000 and 10,000.
 ring() {
-  local sizes=("$@") n model pml vs ss ks kt runs prev="" cdir i
+  local sizes=("$@") n model pml vs ss ks kt runs prev="" i
   [[ ${#sizes[@]} -gt 0 ]] || sizes=(1000 10000 100000)
   ensure_spin
   printf "%-8s %10s %10s %7s %14s %14s\n" "ring" "velc -strip" "spin -a" "ratio" "KB/inst -strip" "KB/inst -t"
@@ -133,23 +133,52 @@ ring() {
     prev="$n $vs $ks"
   done
   echo "goal: velc -strip at most the time of spin -a at 10,000; under 10 KB per instance"
-  local g1="" n1="" g toolbox="$PWD/tests/toolbox"
-  for n in 1000 10000; do
-    cdir="$dir/bench/ring$n.tts"
-    "$dir/bench/velmor_bench_ring" "$n" >"$dir/bench/ring$n.vlm"
-    "$velc" -strip "$dir/bench/ring$n.vlm" "$cdir"
-    # the smaller file three times: a burst of load weighs more on it
-    g=$(least_cpu "$((n < 10000 ? 3 : 1))" env -C "$cdir" gcc -std=gnu17 -O1 -c -I "$toolbox" -o /dev/null "ring$n.c")
-    echo "gcc -O1 on the C of the ring of $n: $g s ($(wc -c <"$cdir/ring$n.c") bytes)"
-    if [[ -n "$g1" ]]; then
-      awk -v a="$g1" -v b="$g" -v n="$n" -v m="$n1" 'BEGIN {
-        printf "gcc -O1, %d against %d instances: %.1f times (goal at most 11)\n", n, m, (a > 0 ? b / a : 0)
-      }'
-    fi
-    g1=$g
-    n1=$n
-  done
+  gcc_ring
 }
+
+# gcc -O1 on the generated C of the rings of 1,000 and 10,000. Its processor
+# time moves by half with the load of the machine (another process on the
+# same core or cache), faster than a compilation of a minute lasts, so a
+# least time favours the short compilation: a round compiles the larger file
+# once while the smaller one compiles again and again beside it, so that
+# both meet the same load, and each size's figure is its mean over 2 rounds.
+gcc_ring() {
+  local n pid round t
+  for n in 1000 10000; do
+    "$dir/bench/velmor_bench_ring" "$n" >"$dir/bench/ring$n.vlm"
+    "$velc" -strip "$dir/bench/ring$n.vlm" "$dir/bench/ring$n.tts"
+  done
+  : >"$dir/bench/gcc1000.txt"
+  : >"$dir/bench/gcc10000.txt"
+  for ((round = 0; round < 2; round++)); do
+    gcc_once 10000 >>"$dir/bench/gcc10000.txt" &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+      t=$(gcc_once 1000)
+      # a run that ended after the larger one met less load
+      kill -0 "$pid" 2>/dev/null && echo "$t" >>"$dir/bench/gcc1000.txt"
+    done
+    wait "$pid" || true
+  done
+  local g1 g2
+  g1=$(mean <"$dir/bench/gcc1000.txt")
+  g2=$(mean <"$dir/bench/gcc10000.txt")
+  echo "gcc -O1 on the C of the ring of 1000: $g1 s ($(wc -c <"$dir/bench/ring1000.tts/ring1000.c") bytes)"
+  echo "gcc -O1 on the C of the ring of 10000: $g2 s ($(wc -c <"$dir/bench/ring10000.tts/ring10000.c") bytes)"
+  awk -v a="$g1" -v b="$g2" 'BEGIN {
+    printf "gcc -O1, 10000 against 1000 instances: %.1f times (goal at most 11)\n", (a > 0 ? b / a : 0)
+  }'
+}
+
+# The processor time of gcc -O1 on the C of the ring of $1, timed into a
+# file of its own (least_cpu's would collide between two compilations).
+gcc_once() {
+  local tfile="$dir/bench/gcctime$1.txt"
+  { TIMEFORMAT="%3U %3S"; time env -C "$dir/bench/ring$1.tts" gcc -std=gnu17 -O1 -c -I "$PWD/tests/toolbox" -o /dev/null "ring$1.c" >/dev/null 2>&1; } 2>"$tfile" || true
+  awk '{printf "%.3f\n", $1 + $2}' "$tfile"
+}
+
+mean() { awk '{s += $1} END {printf "%.3f\n", (NR > 0 ? s / NR : 0)}'; }
 
 # "SECONDS KIB" of velc -c on a model of $1 lines: the median of 3 runs.
 velc_alone() {

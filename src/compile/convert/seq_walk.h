@@ -17,6 +17,7 @@ template <class T, std::size_t N>
 class InlineStack {
  public:
   bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
   void push_back(const T& x) {
     if (size_ < N) local_[size_] = x;
     else more_.push_back(x);
@@ -34,46 +35,6 @@ class InlineStack {
   std::size_t size_ = 0;
 };
 
-// Rebuilds the Seq tree rooted at `s`: leaf(stm) maps each leaf, and
-// join(seq, first, second) combines the two rebuilt parts of a Seq node;
-// a join(node, seq, first, second) is also handed the Seq's own node, so
-// that it can keep a node whose parts are unchanged.
-template <class Leaf, class Join>
-NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
-  // Most statements are no sequence: no stack for them.
-  if (!s->is<norm::Seq>()) return leaf(s);
-  struct Frame {
-    NormStmRef node;
-    const norm::Seq* seq;
-    NormStmRef first;
-    bool firstDone;
-  };
-  InlineStack<Frame, 16> stack;
-  NormStmRef current = s;
-  for (;;) {
-    while (const auto* q = current->as<norm::Seq>()) {
-      stack.push_back(Frame{current, q, nullptr, false});
-      current = q->first;
-    }
-    NormStmRef result = leaf(current);
-    for (;;) {
-      if (stack.empty()) return result;
-      Frame& f = stack.back();
-      if (!f.firstDone) {
-        f.firstDone = true;
-        f.first = result;
-        current = f.seq->second;
-        break;
-      }
-      if constexpr (std::is_invocable_v<Join&, NormStmRef, const norm::Seq&, NormStmRef, NormStmRef>)
-        result = join(f.node, *f.seq, f.first, result);
-      else
-        result = join(*f.seq, f.first, result);
-      stack.pop_back();
-    }
-  }
-}
-
 // One Seq node of a mapSeqTree walk, with the rebuilt first part once it
 // is done.
 struct SeqTreeFrame {
@@ -84,11 +45,16 @@ struct SeqTreeFrame {
 };
 using SeqTreeStack = std::vector<SeqTreeFrame>;
 
-// mapSeqTree on the caller's stack, so that a walker of many trees keeps
-// one buffer. The walk works above the stack's top and leaves the stack as
-// it found it: a leaf may walk a nested tree on the same stack.
-template <class Leaf, class Join>
-NormStmRef mapSeqTree(NormStmRef s, SeqTreeStack& stack, Leaf&& leaf, Join&& join) {
+// Rebuilds the Seq tree rooted at `s` on the caller's stack (a
+// SeqTreeStack, or an InlineStack of frames): leaf(stm) maps each leaf, and
+// join(seq, first, second) combines the two rebuilt parts of a Seq node; a
+// join(node, seq, first, second) is also handed the Seq's own node, so that
+// it can keep a node whose parts are unchanged. The walk works above the
+// stack's top and leaves the stack as it found it: a leaf may walk a nested
+// tree on the same stack, and a walker of many trees keeps one buffer.
+template <class Stack, class Leaf, class Join>
+NormStmRef mapSeqTree(NormStmRef s, Stack& stack, Leaf&& leaf, Join&& join) {
+  // Most statements are no sequence: no stack for them.
   if (!s->is<norm::Seq>()) return leaf(s);
   const std::size_t base = stack.size();
   NormStmRef current = s;
@@ -115,6 +81,14 @@ NormStmRef mapSeqTree(NormStmRef s, SeqTreeStack& stack, Leaf&& leaf, Join&& joi
         result = join(*done.seq, done.first, result);
     }
   }
+}
+
+// mapSeqTree on a stack of its own, whose usual depths need no allocation.
+template <class Leaf, class Join>
+NormStmRef mapSeqTree(NormStmRef s, Leaf&& leaf, Join&& join) {
+  if (!s->is<norm::Seq>()) return leaf(s);
+  InlineStack<SeqTreeFrame, 16> stack;
+  return mapSeqTree(s, stack, std::forward<Leaf>(leaf), std::forward<Join>(join));
 }
 
 // Calls visit(stm) on each leaf of the Seq tree, left to right, until one

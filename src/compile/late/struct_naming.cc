@@ -5,6 +5,8 @@
 #include <utility>
 #include <variant>
 
+#include "compile/convert/seq_walk.h"
+
 namespace velc {
 
 namespace {
@@ -214,10 +216,8 @@ namespace {
 struct Namer {
   Arena& arena;
   StructTable& table;
-  // The spines of the sequences being named, outermost first, and the
-  // named first statement of each: one buffer for every statement.
-  NormStmList spine = {};
-  NormStmList firsts = {};
+  // The walk's stack, one buffer for every statement.
+  SeqTreeStack seqStack = {};
 
   template <class T>
   NormExpRef exp(T node) {
@@ -309,29 +309,13 @@ struct Namer {
     }
   }
 
-  // A sequence's spine is walked with a loop, its members in order.
   NormStmRef statement(NormStmRef s) {
     if (s == nullptr) return nullptr;
-    if (!s->is<norm::Seq>()) return std::visit([&](const auto& n) { return rebuildStm(s, n); }, s->node);
-    // A nested sequence works above `base` and leaves the buffers as it
-    // found them.
-    const std::size_t base = spine.size();
-    NormStmRef rest = s;
-    while (const auto* q = rest->as<norm::Seq>()) {
-      NormStmRef first = statement(q->first);
-      spine.push_back(rest);
-      firsts.push_back(first);
-      rest = q->second;
-    }
-    NormStmRef out = statement(rest);
-    bool changed = out != rest;
-    for (std::size_t i = spine.size(); i-- > base;) {
-      changed = changed || firsts[i] != spine[i]->as<norm::Seq>()->first;
-      out = changed ? stm(norm::Seq{firsts[i], out}) : spine[i];
-    }
-    spine.resize(base);
-    firsts.resize(base);
-    return out;
+    auto leaf = [&](NormStmRef x) { return std::visit([&](const auto& n) { return rebuildStm(x, n); }, x->node); };
+    return mapSeqTree(
+        s, seqStack, leaf, [&](NormStmRef node, const norm::Seq& q, NormStmRef a, NormStmRef b) {
+          return a == q.first && b == q.second ? node : stm(norm::Seq{a, b});
+        });
   }
 
   template <class T>

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "base/internal_failure.h"
+#include "compile/convert/seq_walk.h"
 
 namespace velc {
 
@@ -19,10 +20,8 @@ struct Rewriter {
   TemporaryNaming& naming;
   const PhaseContext& phase;
   const char* failureName;
-  // The spines of the sequences being rewritten, outermost first, and the
-  // rewritten first statement of each: one buffer for every statement.
-  NormStmList spine = {};
-  NormStmList firsts = {};
+  // The sequence walk's stack, one buffer for every statement.
+  SeqTreeStack seqStack = {};
 
   template <class T>
   NormExpRef exp(T node) {
@@ -61,26 +60,12 @@ struct Rewriter {
 
   // Every member of the spine gets its own scope; the Seq nodes between
   // them never make temporaries of their own.
-  // A nested sequence works above `base` and leaves the buffers as it
-  // found them.
   NormStmRef sequence(NormStmRef s) {
-    const std::size_t base = spine.size();
-    NormStmRef rest = s;
-    while (const auto* q = rest->as<norm::Seq>()) {
-      NormStmRef first = scoped(q->first);
-      spine.push_back(rest);
-      firsts.push_back(first);
-      rest = q->second;
-    }
-    NormStmRef out = scoped(rest);
-    bool changed = out != rest;
-    for (std::size_t i = spine.size(); i-- > base;) {
-      changed = changed || firsts[i] != spine[i]->as<norm::Seq>()->first;
-      out = changed ? stm(norm::Seq{firsts[i], out}) : spine[i];
-    }
-    spine.resize(base);
-    firsts.resize(base);
-    return out;
+    return mapSeqTree(
+        s, seqStack, [&](NormStmRef leaf) { return scoped(leaf); },
+        [&](NormStmRef node, const norm::Seq& q, NormStmRef a, NormStmRef b) {
+          return a == q.first && b == q.second ? node : stm(norm::Seq{a, b});
+        });
   }
 
   template <class T>

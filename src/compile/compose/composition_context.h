@@ -56,9 +56,8 @@ class CompositionContext {
   };
   std::unordered_map<const NormStm*, ActionParts> reassembled;
 
-  // Buffers of the transition split, kept from one transition to the next.
+  // The transition split's leaves, kept from one transition to the next.
   NormStmList leafBuffer;
-  NormStmList pendingBuffer;
 
   template <class T>
   NormExpRef exp(T node) {

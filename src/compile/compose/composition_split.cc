@@ -1,6 +1,7 @@
 #include "compile/compose/composition_split.h"
 
 #include "compile/convert/conv_stm.h"
+#include "compile/convert/seq_walk.h"
 
 namespace velc {
 
@@ -16,23 +17,6 @@ std::string portOf(const NormStm& s) {
   if (const auto* x = s.as<norm::Receive>()) return x->port;
   if (const auto* x = s.as<norm::Sync>()) return x->port;
   return "";
-}
-
-// The leaves of a tree of Seq nodes, left to right, into `leaves`; both
-// buffers are the caller's, reused from one transition to the next.
-void seqLeaves(NormStmRef s, NormStmList& leaves, NormStmList& pending) {
-  leaves.clear();
-  pending.assign(1, s);
-  while (!pending.empty()) {
-    NormStmRef next = pending.back();
-    pending.pop_back();
-    if (const auto* q = next->as<norm::Seq>()) {
-      pending.push_back(q->second);
-      pending.push_back(q->first);
-    } else {
-      leaves.push_back(next);
-    }
-  }
 }
 
 // The statements of [first, last) in sequence; Null when there are none.
@@ -72,7 +56,11 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
     return s;
   }
   NormStmList& leaves = cx.leafBuffer;
-  seqLeaves(t.action, leaves, cx.pendingBuffer);
+  leaves.clear();
+  anySeqLeaf(t.action, [&](NormStmRef leaf) {
+    leaves.push_back(leaf);
+    return false;
+  });
   if (!leaves.back()->is<norm::To>()) refuseCompilation("transition with no target state", cx.phase);
   s.to = leaves.back();
   leaves.pop_back();

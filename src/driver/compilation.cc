@@ -4,6 +4,7 @@
 
 #include "backend/abstract_tts.h"
 #include "compile/convert/compilation_entry.h"
+#include "compile/convert/control_state_use.h"
 #include "compile/convert/conversion_context.h"
 #include "compile/late/interval_relations.h"
 #include "compile/late/move_variables.h"
@@ -42,6 +43,8 @@ ConvertedProgram toTTS(const DeclList& checked, PipelineContext& ctx, Compilatio
       });
     }
     DeclList expanded = expandObservers(checked, phase, cells.observers, options, *ctx.arena);
+    cx.controlStates = !(options.mode == OutputMode::TtsDirectory && options.optimize && !options.keepTrans &&
+                         !options.obs && !readsControlStates(expanded));
     if (options.json) {
       cx.locations = &cells.json.transitionLocations;
       cx.ranges = &cells.json.transitionRanges;

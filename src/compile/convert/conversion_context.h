@@ -68,8 +68,10 @@ struct ConversionContext {
   // expressions is converted once and shared.
   std::unordered_map<const TypeExp*, NormTypeRef> types;
 
-  // The control state is kept in a variable when properties or "-obs" ask.
-  bool controlStateVariable() const { return options->properties || options->obs; }
+  // The control state is kept in a variable when properties or "-obs" ask;
+  // the driver leaves it out of an optimised tts whose program reads none.
+  bool controlStates = true;
+  bool controlStateVariable() const { return controlStates && (options->properties || options->obs); }
 
   template <class T>
   NormExpRef exp(T node) {

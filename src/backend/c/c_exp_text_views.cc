@@ -26,11 +26,15 @@ class ViewCollector {
   // `guard` turns the expression of each view into its guarded form.
   using Guard = std::function<std::string(std::string)>;
 
+  static bool isScalar(const NormType& type) {
+    return type.is<norm::UnsignedShort>() || type.is<norm::Short>() || type.is<norm::UnsignedChar>() ||
+           type.is<norm::Char>() || type.is<norm::Int>() || type.is<norm::Nat>() || type.is<norm::Bool>() ||
+           type.is<norm::Enum>();
+  }
+
   // `structName` names the structure of `type` when it came from the table.
   void views(const NormType& type, const Path& path, const Guard& guard, const std::string& structName = "") {
-    if (type.is<norm::UnsignedShort>() || type.is<norm::Short>() || type.is<norm::UnsignedChar>() ||
-        type.is<norm::Char>() || type.is<norm::Int>() || type.is<norm::Nat>() || type.is<norm::Bool>() ||
-        type.is<norm::Enum>()) {
+    if (isScalar(type)) {
       add(path, guard);
     } else if (const auto* q = type.as<norm::Queue>()) {
       Path length = path + ".len";
@@ -97,6 +101,15 @@ class ViewCollector {
 
 void printIntViews(const StructTable& structs, const CNames* names, const NormType& type, std::string_view name,
                    const PhaseContext& phase, std::vector<IntView>& out) {
+  // Most state variables are scalars: their one view is made in place,
+  // without the paths and guards of the components.
+  if (ViewCollector::isScalar(type)) {
+    std::string expression;
+    expression.reserve(name.size() + 12);  // room for cName's "_"
+    expression.append("(int)(v->").append(cName(name)).push_back(')');
+    out.push_back(IntView{std::string(name), std::move(expression)});
+    return;
+  }
   ViewCollector(structs, names, phase, out)
       .views(type, Path{std::string(name), cName(name)}, [](std::string e) { return e; });
 }

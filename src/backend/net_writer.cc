@@ -1,7 +1,8 @@
 #include "backend/net_writer.h"
 
+#include <algorithm>
+#include <functional>
 #include <string_view>
-#include <unordered_set>
 
 #include "backend/text_out.h"
 #include "base/internal_failure.h"
@@ -12,8 +13,6 @@ namespace velc {
 namespace {
 
 constexpr std::string_view kStep = "emit net";
-
-using NameSet = std::unordered_set<std::string_view>;
 
 // The states an action goes to: the targets of its To statements, in
 // order, through sequences; any other statement contributes none. The
@@ -77,6 +76,45 @@ bool firesLater(const TimeInterval& interval) {
   return c && c->value > 0;
 }
 
+// A list of state names for membership tests: the sources or the targets
+// of a transition under "-aadl", the marked states. A transition has few
+// of each, which a scan finds; a longer list goes into one array with open
+// addressing, as a hash node per name would cost an allocation each.
+class NameList {
+ public:
+  template <class Names>
+  void assign(const Names& names) {
+    names_.clear();
+    table_.clear();
+    if (names.size() <= kScanLimit) {
+      names_.assign(names.begin(), names.end());
+      return;
+    }
+    std::size_t capacity = 4 * kScanLimit;
+    while (capacity < 2 * names.size()) capacity *= 2;
+    table_.resize(capacity);  // empty views mark the free slots
+    for (std::string_view name : names) {
+      std::size_t i = home(name);
+      while (table_[i].data() != nullptr && table_[i] != name) i = next(i);
+      table_[i] = name;
+    }
+  }
+  bool contains(std::string_view name) const {
+    if (table_.empty()) return std::find(names_.begin(), names_.end(), name) != names_.end();
+    for (std::size_t i = home(name); table_[i].data() != nullptr; i = next(i))
+      if (table_[i] == name) return true;
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kScanLimit = 16;
+  std::size_t home(std::string_view name) const { return std::hash<std::string_view>{}(name) & (table_.size() - 1); }
+  std::size_t next(std::size_t i) const { return (i + 1) & (table_.size() - 1); }
+
+  std::vector<std::string_view> names_;  // a short list
+  std::vector<std::string_view> table_;  // a long one: a power of two of slots, at most half used
+};
+
 struct Arc {
   std::string_view name;
   std::string_view suffix;
@@ -90,6 +128,8 @@ struct ArcGroups {
   // Scratch of the walk through the action.
   std::vector<NormStmRef> pending;
   std::vector<std::string_view> targets;
+  NameList sourceNames;
+  NameList targetNames;
 
   void clear() {
     read.clear();
@@ -124,18 +164,16 @@ void arcGroups(const Trans& t, bool aadl, ArcGroups& groups, const PhaseContext&
     for (std::string_view target : targets) groups.outputs.push_back({target, ""});
     return;
   }
-  // A state left and entered again becomes a test arc on it.
-  NameSet targetSet(targets.begin(), targets.end());
-  NameSet kept;
+  // A state left and entered again becomes a test arc on it, and neither
+  // a source nor an output.
+  groups.sourceNames.assign(t.sources);
+  groups.targetNames.assign(targets);
   for (const std::string& s : t.sources)
-    if (targetSet.count(s)) {
-      groups.read.push_back({s, "?1"});
-      kept.insert(s);
-    }
+    if (groups.targetNames.contains(s)) groups.read.push_back({s, "?1"});
   for (const std::string& s : t.sources)
-    if (!kept.count(s)) classifySource(s, groups, phase);
+    if (!groups.targetNames.contains(s)) classifySource(s, groups, phase);
   for (std::string_view target : targets)
-    if (!kept.count(target)) groups.outputs.push_back({target, ""});
+    if (!groups.sourceNames.contains(target)) groups.outputs.push_back({target, ""});
 }
 
 void writeArcs(TextOut& out, const std::vector<Arc>& arcs) {
@@ -159,9 +197,10 @@ std::vector<std::string> writeNet(std::ostream& stream, const norm::ProcessDef& 
   const bool qev = options.qev != 0;
 
   out << "\nnet process_" << model.name << "\n\n";
-  NameSet marked(init->targets.begin(), init->targets.end());
+  NameList marked;
+  marked.assign(init->targets);
   for (const std::string& s : model.states)
-    out << "pl " << s << (marked.count(s) ? " (1)" : " (0)") << '\n';
+    out << "pl " << s << (marked.contains(s) ? " (1)" : " (0)") << '\n';
 
   // Collected in model order; the list hands them on last one first.
   std::vector<std::string> timedEvents;

@@ -99,6 +99,20 @@ TEST_F(NetWriterTest, ModelWithoutTransitions) {
             "\nnet process_M\n\npl s_1_sa (0)\npl s_1_sb (1)\n\n\n");
 }
 
+TEST_F(NetWriterTest, MarkedStatesOfShortAndLongLists) {
+  // Every third state is marked, listed last one first.
+  for (int n : {5, 60}) {
+    std::vector<std::string> states, marked;
+    std::string places;
+    for (int k = 0; k < n; ++k) {
+      states.push_back("S_" + std::to_string(k) + "_sa");
+      if (k % 3 == 0) marked.insert(marked.begin(), states.back());
+      places += "pl " + states.back() + (k % 3 == 0 ? " (1)\n" : " (0)\n");
+    }
+    EXPECT_EQ(write(model(states, marked, {})), "\nnet process_M\n\n" + places + "\n\n") << n;
+  }
+}
+
 TEST_F(NetWriterTest, TargetsOfEveryToInOrder) {
   // Targets come from every To of the action, through nested sequences.
   norm::ProcessDef m = model({"P_1_sa"}, {"P_1_sa"}, {});
@@ -155,6 +169,29 @@ TEST_F(NetWriterTest, AadlTurnsSelfLoopsIntoTestArcsAndClosesZeroToInfinity) {
   options.aadl = 0;
   norm::ProcessDef loop = model({}, {}, {trans("t", {closed(0), infinite()}, {"P_1_sa"}, {"P_1_sa"})});
   EXPECT_EQ(write(loop), "\nnet process_M\n\n\ntr t  [0,w[   P_1_sa -> P_1_sa\n\n");
+}
+
+TEST_F(NetWriterTest, AadlTestArcsOfShortAndLongArcLists) {
+  // Sources X_k, the even ones entered again, and one target more: the
+  // same arcs whatever the length of the lists.
+  options.aadl = 1;
+  for (int n : {3, 40}) {
+    std::vector<std::string> sources, targets;
+    std::string read, plain;
+    for (int k = 0; k < n; ++k) {
+      std::string x = "X_" + std::to_string(k) + "_sa";
+      sources.push_back(x);
+      if (k % 2 == 0) {
+        targets.insert(targets.begin(), x);
+        read += (read.empty() ? "" : " ") + x + "?1";
+      } else {
+        plain += (plain.empty() ? "" : " ") + x;
+      }
+    }
+    targets.insert(targets.begin() + 1, "Y_1_sb");
+    norm::ProcessDef m = model({}, {}, {trans("t", {closed(0), closed(1)}, sources, targets)});
+    EXPECT_EQ(write(m), "\nnet process_M\n\n\ntr t  [0,1] " + read + "  " + plain + " -> Y_1_sb\n\n") << n;
+  }
 }
 
 TEST_F(NetWriterTest, TimedEventsUnderQev) {

@@ -75,7 +75,8 @@ class ExpWriter {
   void node(const norm::False&) { os() << '0'; }
   void node(const norm::IntConst& n) { os() << n.value; }
   void node(const norm::Var& v) {
-    if (!c_.localNames.contains(v.name)) os() << c_.statePrefix;
+    // A model of many instances often has no local names: no lookup then.
+    if (c_.localNames.empty() || !c_.localNames.contains(v.name)) os() << c_.statePrefix;
     printCName(os(), v.name);
   }
   void node(const norm::EnumConst& k) { os() << c_.constant(k.type, k.name); }

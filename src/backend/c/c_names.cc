@@ -204,10 +204,14 @@ class TakenNames {
     for (std::string_view n : kKeywords) add(n);
     for (std::string_view n : kToolboxAndGenerated) add(n);
     for (std::string_view n : kHeaderNames) add(n);
+    for (std::string_view p : kReservedPrefixes) prefixStart_[static_cast<unsigned char>(p.front())] = true;
   }
   bool contains(std::string_view s) const {
     return !s.empty() && s.size() <= longest_[static_cast<unsigned char>(s.front())] && names_.count(s) != 0;
   }
+  // Whether a reserved prefix begins with this character: most names
+  // begin with none, and need no comparison.
+  bool beginsPrefix(char c) const { return prefixStart_[static_cast<unsigned char>(c)]; }
 
  private:
   void add(std::string_view n) {
@@ -218,6 +222,7 @@ class TakenNames {
 
   std::unordered_set<std::string_view> names_;
   std::array<std::size_t, 256> longest_{};
+  std::array<bool, 256> prefixStart_{};
 };
 
 const TakenNames& takenNames() {
@@ -229,9 +234,11 @@ const TakenNames& takenNames() {
 // generated file take.
 bool stemTaken(std::string_view stem) {
   if (stem.empty()) return false;
-  if (takenNames().contains(stem)) return true;
-  for (std::string_view p : kReservedPrefixes)
-    if (stem.front() == p.front() && stem.starts_with(p)) return true;
+  const TakenNames& taken = takenNames();
+  if (taken.contains(stem)) return true;
+  if (taken.beginsPrefix(stem.front()))
+    for (std::string_view p : kReservedPrefixes)
+      if (stem.starts_with(p)) return true;
   return endsWith(stem, "_storage") || isQualifiedForm(stem);
 }
 

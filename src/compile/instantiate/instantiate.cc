@@ -3,6 +3,7 @@
 #include "base/internal_failure.h"
 #include "compile/convert/flat_names.h"
 #include "compile/convert/norm_alloc.h"
+#include "compile/convert/seq_walk.h"
 #include "compile/instantiate/renaming.h"
 
 namespace velc {
@@ -13,7 +14,8 @@ namespace {
 // back as it is, so what the init statement assigns is then a node of the
 // declaration, or one the evaluation makes, and never one of the copy.
 bool isConstantValue(NormExpRef e) {
-  std::vector<NormExpRef> pending{e};
+  InlineStack<NormExpRef, 16> pending;
+  pending.push_back(e);
   while (!pending.empty()) {
     const NormExp& x = *pending.back();
     pending.pop_back();
@@ -22,10 +24,14 @@ bool isConstantValue(NormExpRef e) {
       continue;
     if (const auto* n = x.as<norm::Construct>()) pending.push_back(n->argument);
     else if (const auto* n = x.as<norm::Unary>()) pending.push_back(n->operand);
-    else if (const auto* n = x.as<norm::Binary>()) pending.insert(pending.end(), {n->left, n->right});
-    else if (const auto* n = x.as<norm::ArrayLit>()) pending.insert(pending.end(), n->elements.begin(), n->elements.end());
-    else if (const auto* n = x.as<norm::QueueLit>()) pending.insert(pending.end(), n->elements.begin(), n->elements.end());
-    else if (const auto* n = x.as<norm::RecordLit>())
+    else if (const auto* n = x.as<norm::Binary>()) {
+      pending.push_back(n->left);
+      pending.push_back(n->right);
+    } else if (const auto* n = x.as<norm::ArrayLit>()) {
+      for (NormExpRef y : n->elements) pending.push_back(y);
+    } else if (const auto* n = x.as<norm::QueueLit>()) {
+      for (NormExpRef y : n->elements) pending.push_back(y);
+    } else if (const auto* n = x.as<norm::RecordLit>())
       for (const norm::FieldValue& f : n->fields) pending.push_back(f.value);
     else return false;
   }
@@ -35,7 +41,8 @@ bool isConstantValue(NormExpRef e) {
 // Whether every value the init statement assigns is constant; the
 // conditions it tests may read anything, since they are only decided.
 bool assignsConstantsOnly(NormStmRef init) {
-  std::vector<NormStmRef> pending{init};
+  InlineStack<NormStmRef, 16> pending;
+  pending.push_back(init);
   while (!pending.empty()) {
     const NormStm& s = *pending.back();
     pending.pop_back();
@@ -43,9 +50,11 @@ bool assignsConstantsOnly(NormStmRef init) {
     if (const auto* n = s.as<norm::Assign>()) {
       if (!isConstantValue(n->value)) return false;
     } else if (const auto* n = s.as<norm::Seq>()) {
-      pending.insert(pending.end(), {n->first, n->second});
+      pending.push_back(n->first);
+      pending.push_back(n->second);
     } else if (const auto* n = s.as<norm::If>()) {
-      pending.insert(pending.end(), {n->thenPart, n->elsePart});
+      pending.push_back(n->thenPart);
+      pending.push_back(n->elsePart);
     } else if (const auto* n = s.as<norm::While>()) {
       pending.push_back(n->body);
     } else if (const auto* n = s.as<norm::Foreach>()) {
@@ -81,7 +90,8 @@ class Instantiator {
     Arena& initTo = initArena_ && assignsConstantsOnly(p.init) ? *initArena_ : arena_;
     out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, initTo, phase_);
     out.transitions.reserve(p.transitions.size());
-    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states));
+    RenamedLeaves leaves;
+    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states, leaves));
     return makeDecl(arena_, std::move(out));
   }
 
@@ -146,12 +156,12 @@ class Instantiator {
     return out;
   }
 
-  Trans transition(const Trans& t, const FlatStates& states) {
+  Trans transition(const Trans& t, const FlatStates& states, RenamedLeaves& leaves) {
     if (t.label.parts.size() != 1) reportUnexpectedFailure("instantiate", phase_);
     Trans out;
     out.lower = transitionNames(t.lower);
     out.interval = t.interval;
-    out.action = renameBoundStm(t.action, aliases_, prefix_, states, binding_, arena_, phase_);
+    out.action = renameBoundStm(t.action, aliases_, prefix_, states, binding_, arena_, phase_, &leaves);
     out.sources.reserve(t.sources.size());
     for (const std::string& s : t.sources) out.sources.push_back(flatStateOf(states, prefix_, s));
     out.label = TransLabel{t.label.comms, t.label.port, transitionNames(t.label.parts)};

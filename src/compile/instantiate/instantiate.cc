@@ -66,24 +66,63 @@ bool assignsConstantsOnly(NormStmRef init) {
   return true;
 }
 
+std::string suffix(std::string_view kind, std::string_view name) {
+  std::string out(kind);
+  out += mangleName(name);
+  return out;
+}
+
+template <class Entry>
+std::vector<std::string> variableSuffixes(const std::vector<Entry>& entries) {
+  std::vector<std::string> out;
+  out.reserve(entries.size());
+  for (const Entry& e : entries) out.push_back(suffix("_v", e.name));
+  return out;
+}
+
+void makeSuffixes(const norm::ProcessDef& p, MemberSuffixes& m) {
+  m.params = variableSuffixes(p.params);
+  m.tmps = variableSuffixes(p.tmps);
+  m.vars = variableSuffixes(p.vars);
+  m.states.reserve(p.states.size());
+  for (const std::string& s : p.states) m.states.push_back(suffix("_s", s));
+  for (const Trans& t : p.transitions) {
+    for (const std::string& l : t.lower) m.transitions.push_back(suffix("_t", l));
+    for (const std::string& l : t.label.parts) m.transitions.push_back(suffix("_t", l));
+  }
+  m.made = true;
+}
+
+// Whether the names were made for a declaration of p's shape.
+bool fits(const MemberSuffixes& m, const norm::ProcessDef& p) {
+  std::size_t transitionNames = 0;
+  for (const Trans& t : p.transitions) transitionNames += t.lower.size() + t.label.parts.size();
+  return m.params.size() == p.params.size() && m.tmps.size() == p.tmps.size() && m.vars.size() == p.vars.size() &&
+         m.states.size() == p.states.size() && m.transitions.size() == transitionNames;
+}
+
 class Instantiator {
  public:
   Instantiator(std::string prefix, const InstanceBinding* binding, Arena& arena, Arena* initArena,
                const PhaseContext& phase)
       : prefix_(std::move(prefix)), binding_(binding), arena_(arena), initArena_(initArena), phase_(phase) {}
 
-  NormDeclRef process(const norm::ProcessDef& p) {
+  NormDeclRef process(const norm::ProcessDef& p, MemberSuffixes* suffixes) {
+    if (suffixes && !suffixes->made) makeSuffixes(p, *suffixes);
+    if (suffixes && !fits(*suffixes, p)) suffixes = nullptr;
+    suffixes_ = suffixes;
     norm::ProcessDef out;
     out.name = prefix_;
     // Bound formal ports are left out: nothing reads them any more.
     if (!binding_) out.ports = p.ports;
     out.params = params(p.params);
-    out.tmps = variables(p.tmps);
-    out.vars = variables(p.vars);
+    out.tmps = variables(p.tmps, suffixes ? &suffixes->tmps : nullptr);
+    out.vars = variables(p.vars, suffixes ? &suffixes->vars : nullptr);
     out.tmps = values(std::move(out.tmps));
     out.vars = values(std::move(out.vars));
     out.states.reserve(p.states.size());
-    for (const std::string& s : p.states) out.states.push_back(flatState(prefix_, s));
+    for (std::size_t i = 0; i < p.states.size(); ++i)
+      out.states.push_back(suffixes ? member(suffixes->states[i]) : flatState(prefix_, p.states[i]));
     out.portDecls = p.portDecls;
     out.priorities = p.priorities;
     const FlatStates states{&p.states, &out.states};
@@ -124,9 +163,10 @@ class Instantiator {
   // keep their names for the unfolding to bind.
   std::vector<ParamEntry> params(const std::vector<ParamEntry>& in) {
     std::vector<ParamEntry> out = in;
-    for (ParamEntry& p : out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ParamEntry& p = out[i];
       if (p.kind != ParamKind::ByValue) continue;
-      std::string flat = flatVariable(prefix_, p.name);
+      std::string flat = suffixes_ ? member(suffixes_->params[i]) : flatVariable(prefix_, p.name);
       aliases_.pushFront(flat, p.name);
       p.name = std::move(flat);
     }
@@ -134,10 +174,11 @@ class Instantiator {
   }
 
   // The names first, so that every initial value sees the whole renaming.
-  std::vector<VarEntry> variables(const std::vector<VarEntry>& in) {
+  std::vector<VarEntry> variables(const std::vector<VarEntry>& in, const std::vector<std::string>* suffixes = nullptr) {
     std::vector<VarEntry> out = in;
-    for (VarEntry& v : out) {
-      std::string flat = flatVariable(prefix_, v.name);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      VarEntry& v = out[i];
+      std::string flat = suffixes ? member((*suffixes)[i]) : flatVariable(prefix_, v.name);
       aliases_.pushFront(flat, v.name);
       v.name = std::move(flat);
     }
@@ -149,10 +190,19 @@ class Instantiator {
     return vars;
   }
 
+  // The prefix followed by a mangled member name: the member's flat name.
+  std::string member(const std::string& suffix) const {
+    std::string out;
+    out.reserve(prefix_.size() + suffix.size());
+    out.append(prefix_).append(suffix);
+    return out;
+  }
+
   std::vector<std::string> transitionNames(const std::vector<std::string>& names) {
     std::vector<std::string> out;
     out.reserve(names.size());
-    for (const std::string& n : names) out.push_back(flatTransition(prefix_, n));
+    for (const std::string& n : names)
+      out.push_back(suffixes_ ? member(suffixes_->transitions[nextTransition_++]) : flatTransition(prefix_, n));
     return out;
   }
 
@@ -174,12 +224,14 @@ class Instantiator {
   Arena* initArena_;
   const PhaseContext& phase_;
   RenamingList aliases_;
+  const MemberSuffixes* suffixes_ = nullptr;
+  std::size_t nextTransition_ = 0;  // the next of suffixes_->transitions
 };
 
 }  // namespace
 
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
-                        const InstanceBinding* binding, Arena* initArena) {
+                        const InstanceBinding* binding, Arena* initArena, MemberSuffixes* suffixes) {
   const auto* process = decl.as<norm::ProcessDef>();
   const auto* component = decl.as<norm::ComponentDef>();
   if (!process && !component) reportUnexpectedFailure("instantiate", phase);
@@ -188,7 +240,7 @@ NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, 
   if (!number) throw UnfoldFailure{"instance number overflow"};
   try {
     Instantiator instance(instancePrefix(name, *number), binding, arena, initArena, phase);
-    return process ? instance.process(*process) : instance.component(*component);
+    return process ? instance.process(*process, suffixes) : instance.component(*component);
   } catch (const Bye&) {
     throw;
   } catch (...) {

@@ -221,7 +221,7 @@ class Unfolder {
     const bool isProcess = decl->is<norm::ProcessDef>();
     const InstanceBinding binding{&ports, &shared};
     NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr,
-                                   isProcess ? &initScratch_ : nullptr);
+                                   isProcess ? &initScratch_ : nullptr, isProcess ? &suffixes_[decl] : nullptr);
     const std::vector<ParamEntry>& params = parameters(*made);
     if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
@@ -267,6 +267,8 @@ class Unfolder {
   // Where an instance's init statement is renamed when what it leaves
   // cannot point into it; emptied once the statement has run.
   Arena initScratch_;
+  // The member names of each process declaration met, for its next instances.
+  std::unordered_map<const NormDecl*, MemberSuffixes> suffixes_;
 };
 
 }  // namespace

@@ -110,6 +110,7 @@ class Instantiator {
   NormDeclRef process(const norm::ProcessDef& p, MemberSuffixes* suffixes) {
     if (suffixes && !suffixes->made) makeSuffixes(p, *suffixes);
     if (suffixes && !fits(*suffixes, p)) suffixes = nullptr;
+    aliases_.reserve(p.params.size() + p.tmps.size() + p.vars.size(), 0);
     suffixes_ = suffixes;
     norm::ProcessDef out;
     out.name = prefix_;

@@ -25,6 +25,11 @@ void RenamingList::pushBack(std::string newName, std::string oldName) {
   indexIfLong();
 }
 
+void RenamingList::reserve(std::size_t front, std::size_t back) {
+  front_.reserve(front_.size() + front);
+  back_.reserve(back_.size() + back);
+}
+
 void RenamingList::indexIfLong() {
   if (!winners_.empty() || front_.size() + back_.size() < kIndexedFrom) return;
   for (auto it = front_.rbegin(); it != front_.rend(); ++it) winners_.try_emplace(it->oldName, it->newName);

@@ -55,6 +55,8 @@ class RenamingList {
   void pushFront(std::string newName, std::string oldName);
   // Puts a pair at the tail: it counts only for an old name no pair holds yet.
   void pushBack(std::string newName, std::string oldName);
+  // Room for `front` more pairs at the head and `back` more at the tail.
+  void reserve(std::size_t front, std::size_t back);
 
   // The new name of the first pair whose old name is `name`; nullptr when
   // no pair mentions it.

@@ -3,6 +3,7 @@
 #include "base/internal_failure.h"
 #include "compile/convert/flat_names.h"
 #include "compile/convert/norm_alloc.h"
+#include "compile/convert/seq_walk.h"
 #include "compile/instantiate/renaming.h"
 
 namespace velc {
@@ -13,7 +14,8 @@ namespace {
 // back as it is, so what the init statement assigns is then a node of the
 // declaration, or one the evaluation makes, and never one of the copy.
 bool isConstantValue(NormExpRef e) {
-  std::vector<NormExpRef> pending{e};
+  InlineStack<NormExpRef, 16> pending;
+  pending.push_back(e);
   while (!pending.empty()) {
     const NormExp& x = *pending.back();
     pending.pop_back();
@@ -22,10 +24,14 @@ bool isConstantValue(NormExpRef e) {
       continue;
     if (const auto* n = x.as<norm::Construct>()) pending.push_back(n->argument);
     else if (const auto* n = x.as<norm::Unary>()) pending.push_back(n->operand);
-    else if (const auto* n = x.as<norm::Binary>()) pending.insert(pending.end(), {n->left, n->right});
-    else if (const auto* n = x.as<norm::ArrayLit>()) pending.insert(pending.end(), n->elements.begin(), n->elements.end());
-    else if (const auto* n = x.as<norm::QueueLit>()) pending.insert(pending.end(), n->elements.begin(), n->elements.end());
-    else if (const auto* n = x.as<norm::RecordLit>())
+    else if (const auto* n = x.as<norm::Binary>()) {
+      pending.push_back(n->left);
+      pending.push_back(n->right);
+    } else if (const auto* n = x.as<norm::ArrayLit>()) {
+      for (NormExpRef y : n->elements) pending.push_back(y);
+    } else if (const auto* n = x.as<norm::QueueLit>()) {
+      for (NormExpRef y : n->elements) pending.push_back(y);
+    } else if (const auto* n = x.as<norm::RecordLit>())
       for (const norm::FieldValue& f : n->fields) pending.push_back(f.value);
     else return false;
   }
@@ -35,7 +41,8 @@ bool isConstantValue(NormExpRef e) {
 // Whether every value the init statement assigns is constant; the
 // conditions it tests may read anything, since they are only decided.
 bool assignsConstantsOnly(NormStmRef init) {
-  std::vector<NormStmRef> pending{init};
+  InlineStack<NormStmRef, 16> pending;
+  pending.push_back(init);
   while (!pending.empty()) {
     const NormStm& s = *pending.back();
     pending.pop_back();
@@ -43,9 +50,11 @@ bool assignsConstantsOnly(NormStmRef init) {
     if (const auto* n = s.as<norm::Assign>()) {
       if (!isConstantValue(n->value)) return false;
     } else if (const auto* n = s.as<norm::Seq>()) {
-      pending.insert(pending.end(), {n->first, n->second});
+      pending.push_back(n->first);
+      pending.push_back(n->second);
     } else if (const auto* n = s.as<norm::If>()) {
-      pending.insert(pending.end(), {n->thenPart, n->elsePart});
+      pending.push_back(n->thenPart);
+      pending.push_back(n->elsePart);
     } else if (const auto* n = s.as<norm::While>()) {
       pending.push_back(n->body);
     } else if (const auto* n = s.as<norm::Foreach>()) {
@@ -57,31 +66,72 @@ bool assignsConstantsOnly(NormStmRef init) {
   return true;
 }
 
+std::string suffix(std::string_view kind, std::string_view name) {
+  std::string out(kind);
+  out += mangleName(name);
+  return out;
+}
+
+template <class Entry>
+std::vector<std::string> variableSuffixes(const std::vector<Entry>& entries) {
+  std::vector<std::string> out;
+  out.reserve(entries.size());
+  for (const Entry& e : entries) out.push_back(suffix("_v", e.name));
+  return out;
+}
+
+void makeSuffixes(const norm::ProcessDef& p, MemberSuffixes& m) {
+  m.params = variableSuffixes(p.params);
+  m.tmps = variableSuffixes(p.tmps);
+  m.vars = variableSuffixes(p.vars);
+  m.states.reserve(p.states.size());
+  for (const std::string& s : p.states) m.states.push_back(suffix("_s", s));
+  for (const Trans& t : p.transitions) {
+    for (const std::string& l : t.lower) m.transitions.push_back(suffix("_t", l));
+    for (const std::string& l : t.label.parts) m.transitions.push_back(suffix("_t", l));
+  }
+  m.made = true;
+}
+
+// Whether the names were made for a declaration of p's shape.
+bool fits(const MemberSuffixes& m, const norm::ProcessDef& p) {
+  std::size_t transitionNames = 0;
+  for (const Trans& t : p.transitions) transitionNames += t.lower.size() + t.label.parts.size();
+  return m.params.size() == p.params.size() && m.tmps.size() == p.tmps.size() && m.vars.size() == p.vars.size() &&
+         m.states.size() == p.states.size() && m.transitions.size() == transitionNames;
+}
+
 class Instantiator {
  public:
   Instantiator(std::string prefix, const InstanceBinding* binding, Arena& arena, Arena* initArena,
                const PhaseContext& phase)
       : prefix_(std::move(prefix)), binding_(binding), arena_(arena), initArena_(initArena), phase_(phase) {}
 
-  NormDeclRef process(const norm::ProcessDef& p) {
+  NormDeclRef process(const norm::ProcessDef& p, MemberSuffixes* suffixes) {
+    if (suffixes && !suffixes->made) makeSuffixes(p, *suffixes);
+    if (suffixes && !fits(*suffixes, p)) suffixes = nullptr;
+    aliases_.reserve(p.params.size() + p.tmps.size() + p.vars.size(), 0);
+    suffixes_ = suffixes;
     norm::ProcessDef out;
     out.name = prefix_;
     // Bound formal ports are left out: nothing reads them any more.
     if (!binding_) out.ports = p.ports;
     out.params = params(p.params);
-    out.tmps = variables(p.tmps);
-    out.vars = variables(p.vars);
+    out.tmps = variables(p.tmps, suffixes ? &suffixes->tmps : nullptr);
+    out.vars = variables(p.vars, suffixes ? &suffixes->vars : nullptr);
     out.tmps = values(std::move(out.tmps));
     out.vars = values(std::move(out.vars));
     out.states.reserve(p.states.size());
-    for (const std::string& s : p.states) out.states.push_back(flatState(prefix_, s));
+    for (std::size_t i = 0; i < p.states.size(); ++i)
+      out.states.push_back(suffixes ? member(suffixes->states[i]) : flatState(prefix_, p.states[i]));
     out.portDecls = p.portDecls;
     out.priorities = p.priorities;
     const FlatStates states{&p.states, &out.states};
     Arena& initTo = initArena_ && assignsConstantsOnly(p.init) ? *initArena_ : arena_;
     out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, initTo, phase_);
     out.transitions.reserve(p.transitions.size());
-    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states));
+    RenamedLeaves leaves;
+    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states, leaves));
     return makeDecl(arena_, std::move(out));
   }
 
@@ -114,9 +164,10 @@ class Instantiator {
   // keep their names for the unfolding to bind.
   std::vector<ParamEntry> params(const std::vector<ParamEntry>& in) {
     std::vector<ParamEntry> out = in;
-    for (ParamEntry& p : out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ParamEntry& p = out[i];
       if (p.kind != ParamKind::ByValue) continue;
-      std::string flat = flatVariable(prefix_, p.name);
+      std::string flat = suffixes_ ? member(suffixes_->params[i]) : flatVariable(prefix_, p.name);
       aliases_.pushFront(flat, p.name);
       p.name = std::move(flat);
     }
@@ -124,10 +175,11 @@ class Instantiator {
   }
 
   // The names first, so that every initial value sees the whole renaming.
-  std::vector<VarEntry> variables(const std::vector<VarEntry>& in) {
+  std::vector<VarEntry> variables(const std::vector<VarEntry>& in, const std::vector<std::string>* suffixes = nullptr) {
     std::vector<VarEntry> out = in;
-    for (VarEntry& v : out) {
-      std::string flat = flatVariable(prefix_, v.name);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      VarEntry& v = out[i];
+      std::string flat = suffixes ? member((*suffixes)[i]) : flatVariable(prefix_, v.name);
       aliases_.pushFront(flat, v.name);
       v.name = std::move(flat);
     }
@@ -139,19 +191,28 @@ class Instantiator {
     return vars;
   }
 
-  std::vector<std::string> transitionNames(const std::vector<std::string>& names) {
-    std::vector<std::string> out;
-    out.reserve(names.size());
-    for (const std::string& n : names) out.push_back(flatTransition(prefix_, n));
+  // The prefix followed by a mangled member name: the member's flat name.
+  std::string member(const std::string& suffix) const {
+    std::string out;
+    out.reserve(prefix_.size() + suffix.size());
+    out.append(prefix_).append(suffix);
     return out;
   }
 
-  Trans transition(const Trans& t, const FlatStates& states) {
+  std::vector<std::string> transitionNames(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    for (const std::string& n : names)
+      out.push_back(suffixes_ ? member(suffixes_->transitions[nextTransition_++]) : flatTransition(prefix_, n));
+    return out;
+  }
+
+  Trans transition(const Trans& t, const FlatStates& states, RenamedLeaves& leaves) {
     if (t.label.parts.size() != 1) reportUnexpectedFailure("instantiate", phase_);
     Trans out;
     out.lower = transitionNames(t.lower);
     out.interval = t.interval;
-    out.action = renameBoundStm(t.action, aliases_, prefix_, states, binding_, arena_, phase_);
+    out.action = renameBoundStm(t.action, aliases_, prefix_, states, binding_, arena_, phase_, &leaves);
     out.sources.reserve(t.sources.size());
     for (const std::string& s : t.sources) out.sources.push_back(flatStateOf(states, prefix_, s));
     out.label = TransLabel{t.label.comms, t.label.port, transitionNames(t.label.parts)};
@@ -164,12 +225,14 @@ class Instantiator {
   Arena* initArena_;
   const PhaseContext& phase_;
   RenamingList aliases_;
+  const MemberSuffixes* suffixes_ = nullptr;
+  std::size_t nextTransition_ = 0;  // the next of suffixes_->transitions
 };
 
 }  // namespace
 
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
-                        const InstanceBinding* binding, Arena* initArena) {
+                        const InstanceBinding* binding, Arena* initArena, MemberSuffixes* suffixes) {
   const auto* process = decl.as<norm::ProcessDef>();
   const auto* component = decl.as<norm::ComponentDef>();
   if (!process && !component) reportUnexpectedFailure("instantiate", phase);
@@ -178,7 +241,7 @@ NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, 
   if (!number) throw UnfoldFailure{"instance number overflow"};
   try {
     Instantiator instance(instancePrefix(name, *number), binding, arena, initArena, phase);
-    return process ? instance.process(*process) : instance.component(*component);
+    return process ? instance.process(*process, suffixes) : instance.component(*component);
   } catch (const Bye&) {
     throw;
   } catch (...) {

@@ -20,6 +20,8 @@
 //            goes when no value it assigns names a variable, so that the
 //            caller can drop it once it has run it (the values it leaves
 //            are then nodes of decl or of the evaluation, never of the copy)
+//     suffixes optional, for a process: its member names, made on the first
+//            call and read on the next ones (always for the same decl)
 // A declaration of another kind, or a failure while renaming, writes
 // "unexpected failure (instantiate), please report it" and stops the run;
 // an instance number that would overflow throws UnfoldFailure for the
@@ -32,7 +34,22 @@
 
 namespace velc {
 
+// The mangled names of a process's members with their kind ("_v" x for its
+// parameters and variables, "_s" s, "_t" l for the transition names in the
+// order the transitions list them): an instance's flat names are its
+// prefix followed by these, made at the first instance and kept for the
+// next ones of the same declaration.
+struct MemberSuffixes {
+  bool made = false;
+  std::vector<std::string> params;
+  std::vector<std::string> tmps;
+  std::vector<std::string> vars;
+  std::vector<std::string> states;
+  std::vector<std::string> transitions;
+};
+
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
-                        const InstanceBinding* binding = nullptr, Arena* initArena = nullptr);
+                        const InstanceBinding* binding = nullptr, Arena* initArena = nullptr,
+                        MemberSuffixes* suffixes = nullptr);
 
 }  // namespace velc

@@ -25,6 +25,11 @@ void RenamingList::pushBack(std::string newName, std::string oldName) {
   indexIfLong();
 }
 
+void RenamingList::reserve(std::size_t front, std::size_t back) {
+  front_.reserve(front_.size() + front);
+  back_.reserve(back_.size() + back);
+}
+
 void RenamingList::indexIfLong() {
   if (!winners_.empty() || front_.size() + back_.size() < kIndexedFrom) return;
   for (auto it = front_.rbegin(); it != front_.rend(); ++it) winners_.try_emplace(it->oldName, it->newName);
@@ -57,25 +62,39 @@ std::string lookupRenaming(const RenamingList& list, std::string_view name) {
 namespace {
 
 // The variable walk of aliasvExp and aliasvExpf: `rename` gives the new
-// name of a variable.
+// name. A variable whose name stays is handed back as it is.
 template <class Rename>
 class VariableRenamer {
  public:
-  VariableRenamer(Rename rename, const char* letExpFailure, Arena& arena, const PhaseContext& phase)
-      : rename_(std::move(rename)), letExpFailure_(letExpFailure), arena_(arena), phase_(phase) {}
+  VariableRenamer(Rename rename, const char* letExpFailure, Arena& arena, const PhaseContext& phase,
+                  RenamedLeaves* leaves = nullptr)
+      : rename_(std::move(rename)), letExpFailure_(letExpFailure), arena_(arena), phase_(phase), leaves_(leaves) {}
 
   NormExpRef exp(NormExpRef e) {
-    if (const auto* v = e->as<norm::Var>()) return makeExp(arena_, norm::Var{rename_(v->name), v->type});
-    if (const auto* r = e->as<norm::Ref>()) return makeExp(arena_, norm::Ref{rename_(r->name), r->type});
+    if (const auto* v = e->as<norm::Var>()) return variable<norm::Var>(e, v->name, v->type);
+    if (const auto* r = e->as<norm::Ref>()) return variable<norm::Ref>(e, r->name, r->type);
     if (e->is<norm::LetExp>()) reportUnexpectedFailure(letExpFailure_, phase_);
     return rebuildParts(e, arena_, [this](NormExpRef x) { return exp(x); });
   }
 
  private:
+  template <class Node>
+  NormExpRef variable(NormExpRef e, const std::string& name, NormTypeRef type) {
+    constexpr bool isRef = std::is_same_v<Node, norm::Ref>;
+    if (leaves_)
+      if (NormExpRef known = leaves_->findVariable(name, type, isRef)) return known;
+    auto&& renamed = rename_(name);
+    if (renamed == name) return e;
+    NormExpRef made = makeExp(arena_, Node{std::string(renamed), type});
+    if (leaves_) leaves_->addVariable(name, type, isRef, made);
+    return made;
+  }
+
   Rename rename_;
   const char* letExpFailure_;
   Arena& arena_;
   const PhaseContext& phase_;
+  RenamedLeaves* leaves_;
 };
 
 NormExpList mapList(const NormExpList& xs, auto&& f) {
@@ -92,13 +111,15 @@ NormExpList mapList(const NormExpList& xs, auto&& f) {
 class StmRenamer {
  public:
   StmRenamer(const RenamingList& aliases, const std::string* statePrefix, const InstanceBinding* binding,
-             Arena& arena, const PhaseContext& phase, const FlatStates* states = nullptr)
+             Arena& arena, const PhaseContext& phase, const FlatStates* states = nullptr,
+             RenamedLeaves* leaves = nullptr)
       : aliases_(aliases),
         statePrefix_(statePrefix),
         binding_(binding),
         states_(states),
         arena_(arena),
-        exps_(Rename{this}, "LetExp in aliasvExp", arena, phase) {}
+        leaves_(leaves),
+        exps_(Rename{this}, "LetExp in aliasvExp", arena, phase, leaves) {}
 
   NormStmRef stm(NormStmRef s) {
     return mapSeqTree(
@@ -115,10 +136,10 @@ class StmRenamer {
  private:
   struct Rename {
     const StmRenamer* self;
-    std::string operator()(const std::string& n) const { return self->variable(n); }
+    const std::string& operator()(const std::string& n) const { return self->variable(n); }
   };
 
-  std::string variable(const std::string& n) const {
+  const std::string& variable(const std::string& n) const {
     const std::string* alias = aliases_.find(n);
     const std::string& renamed = alias ? *alias : n;
     if (binding_) {
@@ -134,6 +155,17 @@ class StmRenamer {
   std::string port(const std::string& p) const { return binding_ ? lookupRenaming(*binding_->ports, p) : p; }
 
   NormExpRef exp(NormExpRef e) { return exps_.exp(e); }
+
+  NormStmRef jump(const std::vector<std::string>& declared) {
+    if (leaves_)
+      if (NormStmRef known = leaves_->findJump(declared)) return known;
+    std::vector<std::string> targets;
+    targets.reserve(declared.size());
+    for (const std::string& t : declared) targets.push_back(state(t));
+    NormStmRef made = makeStm(arena_, norm::To{std::move(targets)});
+    if (leaves_) leaves_->addJump(declared, made);
+    return made;
+  }
 
   NormStmRef one(NormStmRef s) {
     if (const auto* n = s->as<norm::Return>()) return makeStm(arena_, norm::Return{exp(n->value)});
@@ -152,12 +184,7 @@ class StmRenamer {
             s, [this](auto node) { return makeStm(arena_, std::move(node)); },
             [this](NormExpRef x) { return exp(x); }, [this](NormStmRef x) { return stm(x); }))
       return r;
-    if (const auto* n = s->as<norm::To>(); n && statePrefix_) {
-      std::vector<std::string> targets;
-      targets.reserve(n->targets.size());
-      for (const std::string& t : n->targets) targets.push_back(state(t));
-      return makeStm(arena_, norm::To{std::move(targets)});
-    }
+    if (const auto* n = s->as<norm::To>(); n && statePrefix_) return jump(n->targets);
     if (const auto* n = s->as<norm::Sync>(); n && binding_) return makeStm(arena_, norm::Sync{port(n->port)});
     return s;
   }
@@ -167,6 +194,7 @@ class StmRenamer {
   const InstanceBinding* binding_;
   const FlatStates* states_;
   Arena& arena_;
+  RenamedLeaves* leaves_;
   VariableRenamer<Rename> exps_;
 };
 
@@ -262,10 +290,33 @@ std::string flatStateOf(const FlatStates& states, std::string_view prefix, const
   return flatState(prefix, state);
 }
 
+NormExpRef RenamedLeaves::findVariable(std::string_view name, NormTypeRef type, bool isRef) const {
+  for (const Variable& v : variables_)
+    if (v.type == type && v.isRef == isRef && v.name == name) return v.renamed;
+  return nullptr;
+}
+
+void RenamedLeaves::addVariable(std::string_view name, NormTypeRef type, bool isRef, NormExpRef renamed) {
+  if (variables_.size() < kMaxVariables) variables_.push_back(Variable{name, type, isRef, renamed});
+}
+
+NormStmRef RenamedLeaves::findJump(const std::vector<std::string>& targets) const {
+  for (const Jump& j : jumps_)
+    if (*j.targets == targets) return j.renamed;
+  return nullptr;
+}
+
+void RenamedLeaves::addJump(const std::vector<std::string>& targets, NormStmRef renamed) {
+  if (jumps_.size() < kMaxJumps) jumps_.push_back(Jump{&targets, renamed});
+}
+
 NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
                           const FlatStates& states, const InstanceBinding* binding, Arena& arena,
-                          const PhaseContext& phase) {
-  return StmRenamer(aliases, &prefix, binding, arena, phase, &states).stm(s);
+                          const PhaseContext& phase, RenamedLeaves* leaves) {
+  // An action that is a lone "to" gets a node of its own: later passes key
+  // what they learn about an action by its node.
+  if (s->is<norm::To>()) leaves = nullptr;
+  return StmRenamer(aliases, &prefix, binding, arena, phase, &states, leaves).stm(s);
 }
 
 PriorityPair renamePriorityPair(const PriorityPair& pair, const RenamingList& ports) {

@@ -55,6 +55,8 @@ class RenamingList {
   void pushFront(std::string newName, std::string oldName);
   // Puts a pair at the tail: it counts only for an old name no pair holds yet.
   void pushBack(std::string newName, std::string oldName);
+  // Room for `front` more pairs at the head and `back` more at the tail.
+  void reserve(std::size_t front, std::size_t back);
 
   // The new name of the first pair whose old name is `name`; nullptr when
   // no pair mentions it.
@@ -120,9 +122,42 @@ struct FlatStates {
 };
 // flatState(prefix, state), found in `states` when it is one of them.
 std::string flatStateOf(const FlatStates& states, std::string_view prefix, const std::string& state);
+
+// The renamed leaves of one instance's actions, kept from one action to the
+// next: a variable, or a "to", renamed once is one node wherever it appears
+// (nodes never change in place, so they can be shared). Every action renamed
+// with it must go to the same arena, under the same renaming; the names it
+// keeps are views of the declaration's, which must outlive it.
+class RenamedLeaves {
+ public:
+  NormExpRef findVariable(std::string_view name, NormTypeRef type, bool isRef) const;
+  void addVariable(std::string_view name, NormTypeRef type, bool isRef, NormExpRef renamed);
+  NormStmRef findJump(const std::vector<std::string>& targets) const;
+  void addJump(const std::vector<std::string>& targets, NormStmRef renamed);
+
+ private:
+  struct Variable {
+    std::string_view name;
+    NormTypeRef type;
+    bool isRef;
+    NormExpRef renamed;
+  };
+  struct Jump {
+    const std::vector<std::string>* targets;
+    NormStmRef renamed;
+  };
+  // Past these counts a lookup would cost more than the node it saves.
+  static constexpr std::size_t kMaxVariables = 32;
+  static constexpr std::size_t kMaxJumps = 16;
+  std::vector<Variable> variables_;
+  std::vector<Jump> jumps_;
+};
+
+// `leaves`, when given, shares renamed leaves across the calls for one
+// instance's actions.
 NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
                           const FlatStates& states, const InstanceBinding* binding, Arena& arena,
-                          const PhaseContext& phase);
+                          const PhaseContext& phase, RenamedLeaves* leaves = nullptr);
 
 NormCompRef renameComposition(NormCompRef c, const RenamingList& ports,
                               const RenamingList& aliases, Arena& arena,

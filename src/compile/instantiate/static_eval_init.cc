@@ -192,7 +192,7 @@ std::vector<std::string> evalInitStatement(NormStmRef init, ValueStore& tmps, Va
   } catch (...) {
     reportUnexpectedFailure("evalInitStatement.evalInit", phase);
   }
-  return runner.targets;
+  return std::move(runner.targets);
 }
 
 }  // namespace velc

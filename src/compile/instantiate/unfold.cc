@@ -58,7 +58,7 @@ class Unfolder {
   NormDeclRef unfold(const NormDecl& d, const ValueStore& values, const RenamingList& ports,
                      const RenamingList& shared, const ValueStore* enclosing) {
     if (const auto* p = d.as<norm::ProcessDef>())
-      return process(norm::ProcessDef(*p), values, ports, shared, enclosing, false);
+      return process(norm::ProcessDef(*p), values, ports, shared, enclosing, nullptr);
     if (const auto* c = d.as<norm::ComponentDef>()) return component(*c, values, ports, shared, enclosing);
     throw UnfoldFailure{"neither a process nor a component"};
   }
@@ -89,10 +89,11 @@ class Unfolder {
   }
 
   // Takes the instance over: its transitions move into the unfolded one.
-  // `bound`: the instantiation already gave their actions the ports and
-  // shared variables.
+  // `made`: the node p was taken from, which the instantiation made for
+  // this walk alone; it then holds the result, and the instantiation
+  // already gave the actions their ports and shared variables.
   NormDeclRef process(norm::ProcessDef p, const ValueStore& values, const RenamingList& ports,
-                      const RenamingList& shared, const ValueStore* enclosing, bool bound) {
+                      const RenamingList& shared, const ValueStore* enclosing, NormDecl* made) {
     InstanceValues v(enclosing);
     std::vector<std::string> targets = evaluate(v, p.tmps, p.vars, p.init, values, shared);
     // Run once, the init statement is not kept: a renamed copy made in the
@@ -111,11 +112,17 @@ class Unfolder {
     out.priorities = std::move(p.priorities);
     out.init = makeStm(arena_, norm::To{std::move(targets)});
     out.transitions = std::move(p.transitions);
-    if (!bound) {
+    if (!made) {
       const RenameNames sharedNames{&shared};
       for (Trans& t : out.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
     }
-    NormDeclRef result = makeDecl(arena_, std::move(out));
+    NormDeclRef result;
+    if (made) {
+      made->node = std::move(out);
+      result = made;
+    } else {
+      result = makeDecl(arena_, std::move(out));
+    }
     cells_.unfolded.push_back(result);
     cells_.instanceTree.push_back(std::move(record));
     return result;
@@ -208,6 +215,7 @@ class Unfolder {
     // The ports passed down are the ports of this component instance as
     // its own instance renamed them.
     RenamingList ports;
+    ports.reserve(0, formal.size());
     for (std::size_t i = 0; i < formal.size(); ++i)
       ports.pushBack(lookupRenaming(env.ports, inst.portArgs[i]), formal[i].name);
     RenamingList shared;
@@ -221,7 +229,7 @@ class Unfolder {
     const bool isProcess = decl->is<norm::ProcessDef>();
     const InstanceBinding binding{&ports, &shared};
     NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr,
-                                   isProcess ? &initScratch_ : nullptr);
+                                   isProcess ? &initScratch_ : nullptr, isProcess ? &suffixes_[decl] : nullptr);
     const std::vector<ParamEntry>& params = parameters(*made);
     if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
@@ -246,9 +254,9 @@ class Unfolder {
 
     // The instance was made for this walk alone (in the arena, not const):
     // a process instance is taken over rather than copied.
+    NormDecl* own = const_cast<NormDecl*>(made);
     NormDeclRef unfolded =
-        isProcess ? process(std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(made)->node)), values, ports,
-                            shared, &env.store, true)
+        isProcess ? process(std::move(std::get<norm::ProcessDef>(own->node)), values, ports, shared, &env.store, own)
                   : unfold(*made, values, ports, shared, &env.store);
     if (const auto* p = unfolded->as<norm::ProcessDef>())
       return makeComp(arena_, norm::Instantiation{p->name, {}, {}});
@@ -267,6 +275,8 @@ class Unfolder {
   // Where an instance's init statement is renamed when what it leaves
   // cannot point into it; emptied once the statement has run.
   Arena initScratch_;
+  // The member names of each process declaration met, for its next instances.
+  std::unordered_map<const NormDecl*, MemberSuffixes> suffixes_;
 };
 
 }  // namespace

@@ -41,6 +41,28 @@ struct Instantiate : ::testing::Test, UnfoldRun {
     p.init = normNull();
     return makeDecl(arena, std::move(p));
   }
+  // Everything an instance names, with its prefix written as "I".
+  std::string namesOf(const norm::ProcessDef& p, const std::string& prefix) {
+    std::string out = p.name + " " + print(*p.init);
+    auto add = [&out](const std::vector<std::string>& names) {
+      for (const std::string& n : names) out += " " + n;
+      out += ";";
+    };
+    add(p.states);
+    for (const ParamEntry& x : p.params) out += " " + x.name;
+    for (const VarEntry& x : p.tmps) out += " " + x.name;
+    for (const VarEntry& x : p.vars)
+      out += " " + print(*makeStm(arena, norm::Assign{x.value, makeExp(arena, norm::Var{x.name, x.type})}));
+    for (const Trans& t : p.transitions) {
+      add(t.lower);
+      add(t.sources);
+      add(t.label.parts);
+      out += print(*t.action);
+    }
+    for (std::size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1))
+      out.replace(at, prefix.size(), "I");
+    return out;
+  }
   std::string name(const std::string& decl) {
     const NormDecl& d = instance(decl);
     if (const auto* p = d.as<norm::ProcessDef>()) return p->name;
@@ -84,6 +106,27 @@ TEST_F(Instantiate, ProcessMembersGetFlatNames) {
   EXPECT_NE(print(*assign.action).find("m := (P_1_vx__y + m)"), std::string::npos) << print(*assign.action);
   EXPECT_NE(print(*p.init).find("P_1_vx__y := 0"), std::string::npos);
   EXPECT_NE(print(*p.init).find("to P_1_ss__1"), std::string::npos);
+}
+
+// The member names kept from the first instance serve the next ones, and
+// names kept for another declaration are not used.
+TEST_F(Instantiate, KeptMemberNamesGiveEachInstanceItsOwnNames) {
+  MemberSuffixes kept;
+  auto kept_instance = [&](const std::string& name) -> const norm::ProcessDef& {
+    return *instantiate(decl(name), cells, arena, phase, nullptr, nullptr, &kept)->as<norm::ProcessDef>();
+  };
+  const std::string first = namesOf(kept_instance("P"), "P_1");
+  const std::string second = namesOf(kept_instance("P"), "P_2");
+  const std::string plain = namesOf(*instance("P").as<norm::ProcessDef>(), "P_3");
+  EXPECT_EQ(first, plain);
+  EXPECT_EQ(second, plain);
+  EXPECT_NE(plain.find("I_vx__y"), std::string::npos) << plain;
+  norm::ProcessDef other;
+  other.name = "Q";
+  other.init = normNull();
+  other.states = {"q"};
+  const NormDeclRef q = instantiate(*makeDecl(arena, std::move(other)), cells, arena, phase, nullptr, nullptr, &kept);
+  EXPECT_EQ(q->as<norm::ProcessDef>()->states, Names{"Q_1_sq"});
 }
 
 TEST_F(Instantiate, ComponentLocalPortsFollowTheirRenaming) {

@@ -110,6 +110,41 @@ TEST_F(Renaming, ABoundRenamingIsTheRenamingThenThePortRenaming) {
             text(renameStm(s, aliases, "P_1", arena, phase)));
 }
 
+// The actions of one instance share their renamed variables and jumps,
+// told apart by kind and type; an action that is a lone "to" keeps a node
+// of its own, since later passes key what they learn by the action's node.
+TEST_F(Renaming, OneInstancesActionsShareTheirRenamedLeaves) {
+  const std::vector<std::string> declared{"s"}, flat{"P_1_ss"};
+  const FlatStates states{&declared, &flat};
+  NormStmRef a = seqList({assign(var("x"), bin(4, var("x"), num(1))), to({"s"})});
+  NormStmRef b = seqList({makeStm(arena, norm::Send{"r", {normInt()}, {var("x"), ref("x"), var("x", normBool())}}),
+                          to({"s"})});
+  NormStmRef alone = to({"s"});
+  RenamedLeaves leaves;
+  auto renamed = [&](NormStmRef s) { return renameBoundStm(s, aliases, "P_1", states, nullptr, arena, phase, &leaves); };
+  auto fresh = [&](NormStmRef s) { return renameBoundStm(s, aliases, "P_1", states, nullptr, arena, phase); };
+  NormStmRef sa = renamed(a);
+  NormStmRef sb = renamed(b);
+  NormStmRef ralone = renamed(alone);
+  const auto* ra = sa->as<norm::Seq>();
+  const auto* rb = sb->as<norm::Seq>();
+  ASSERT_TRUE(ra && rb);
+  EXPECT_EQ(text(sa), text(fresh(a)));
+  EXPECT_EQ(text(sb), text(fresh(b)));
+  EXPECT_EQ(text(ralone), text(fresh(alone)));
+  NormExpRef x = ra->first->as<norm::Assign>()->target;
+  EXPECT_EQ(ra->first->as<norm::Assign>()->value->as<norm::Binary>()->left, x);
+  const NormExpList& sent = rb->first->as<norm::Send>()->values;
+  EXPECT_EQ(sent[0], x);
+  EXPECT_EQ(sent[1]->as<norm::Ref>()->name, "P_1_vx");
+  EXPECT_EQ(sent[2]->as<norm::Var>()->type, normBool());
+  EXPECT_EQ(rb->second, ra->second);
+  EXPECT_NE(ralone, ra->second);
+  // A variable the renaming leaves alone keeps its node.
+  NormExpRef y = var("y");
+  EXPECT_EQ(renamed(assign(y, num(0)))->as<norm::Assign>()->target, y);
+}
+
 TEST_F(Renaming, CompositionPortsSyncListsAndPrioritiesFollowThePortPairs) {
   RenamingList ports{{{"C_1_pl", "l"}}};
   NormCompRef a = makeComp(arena, norm::Instantiation{"A", {"l", "p"}, {var("x")}});

@@ -49,10 +49,12 @@ bool sameFolded(NormExpRef a, NormExpRef b) {
 
 class Simplifier {
  public:
-  explicit Simplifier(const SimplifyContext& ctx)
+  Simplifier(const SimplifyContext& ctx, ActionFacts facts)
       : ctx_(ctx), arena_(*ctx.eval.arena), stack_(ctx.stack != nullptr ? *ctx.stack : ownStack_) {
     const auto* names = std::get_if<ReadsNames>(&ctx.removed);
-    removesNothing_ = names != nullptr && names->names.empty();
+    removesNothing_ = !facts.namesRemoved || (names != nullptr && names->names.empty());
+    // A variable that no store holds folds to itself.
+    varsStay_ = !facts.readsKnown && !ctx.eval.variablesMustBeKnown;
   }
 
   NormStmRef stm(NormStmRef s) {
@@ -69,6 +71,7 @@ class Simplifier {
 
  private:
   NormExpRef fold(NormExpRef e) {
+    if (varsStay_ && e->is<norm::Var>()) return e;
     NormExpRef folded = evalExp(e, ctx_.known, ctx_.eval);
     return sameFolded(folded, e) ? e : folded;
   }
@@ -151,15 +154,16 @@ class Simplifier {
   SeqTreeStack ownStack_;
   SeqTreeStack& stack_;  // nested walks work on top of the enclosing one
   bool removesNothing_ = false;  // spares the search of every target
+  bool varsStay_ = false;        // spares the lookup of a lone variable
 };
 
 }  // namespace
 
-std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx) {
+std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx, ActionFacts facts) {
   // A walk left by a transition that never fires leaves frames behind.
   if (ctx.stack != nullptr) ctx.stack->clear();
   try {
-    return Simplifier(ctx).stm(action);
+    return Simplifier(ctx, facts).stm(action);
   } catch (const NeverFires&) {
     return std::nullopt;
   }

@@ -47,6 +47,11 @@ bool sameFolded(NormExpRef a, NormExpRef b) {
   return false;
 }
 
+bool isConstantLeaf(const NormExp& e) {
+  return e.is<norm::True>() || e.is<norm::False>() || e.is<norm::IntConst>() || e.is<norm::EnumConst>() ||
+         e.is<norm::UnionConst>();
+}
+
 class Simplifier {
  public:
   Simplifier(const SimplifyContext& ctx, ActionFacts facts)
@@ -71,6 +76,8 @@ class Simplifier {
 
  private:
   NormExpRef fold(NormExpRef e) {
+    // A constant leaf is its own value: the evaluator would hand it back.
+    if (isConstantLeaf(*e)) return e;
     if (varsStay_ && e->is<norm::Var>()) return e;
     NormExpRef folded = evalExp(e, ctx_.known, ctx_.eval);
     return sameFolded(folded, e) ? e : folded;
@@ -81,6 +88,7 @@ class Simplifier {
   // Guards are the only expressions with statements at this stage, so the
   // other expressions are not walked for them.
   NormExpRef withoutRemovedWrites(NormExpRef e) {
+    if (isConstantLeaf(*e)) return e;
     if (const auto* let = e->as<norm::LetExp>()) {
       NormStmRef s = stm(let->statement);
       NormExpRef result = withoutRemovedWrites(let->result);

@@ -1,6 +1,7 @@
 #include "compile/compose/hoist_guards.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,8 +116,10 @@ bool dropped(const NormStm& s) {
   return false;
 }
 
+// The node is made in place from its alternative: a NormStm built first
+// and moved would cost a visit of the variant to move and one to destroy.
 NormStmRef seqOf(Arena& arena, NormStmRef first, NormStmRef second) {
-  return arena.make<NormStm>(NormStm{norm::Seq{first, second}});
+  return arena.make<NormStm>(norm::Seq{first, second});
 }
 
 }  // namespace
@@ -151,34 +154,37 @@ NormStmRef GuardHoister::operator()(NormStmRef action) {
   members_.pop_back();
   // From the back: each member moves the guard of what follows it in
   // front of itself.
-  Guard guard(arena_);
+  // Most actions have no guard: its tables are made at the first one.
+  std::optional<Guard> guard;
   for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
     NormStmRef s = it->stm;
     if (dropped(*s)) continue;
     if (const auto* on = s->as<norm::On>()) {
-      guard.conjoin(on->condition);
+      if (!guard) guard.emplace(arena_);
+      guard->conjoin(on->condition);
       continue;
     }
     // Until the guard reads or writes something, everything is
     // independent of it.
-    if (!guard.blank()) {
+    if (guard && !guard->blank()) {
       NameList sReads = readVarsStm(*s);
       NameList sWrites = writtenVarsStm(*s);
-      if (!guard.independentOf(sReads, sWrites)) {
+      if (!guard->independentOf(sReads, sWrites)) {
         const auto* a = s->as<norm::Assign>();
-        if (a == nullptr || !guard.substitute(a->target, a->value)) guard.after(s, sReads, sWrites);
+        if (a == nullptr || !guard->substitute(a->target, a->value)) guard->after(s, sReads, sWrites);
       }
     }
     // A sequence whose rest came back unchanged keeps its node.
     const auto* q = it->seq != nullptr ? it->seq->as<norm::Seq>() : nullptr;
     rest = q != nullptr && q->second == rest ? it->seq : seqOf(arena_, s, rest);
   }
+  const NormExpRef condition = guard ? guard->condition() : normTrue();
   NormStmRef on;
-  if (guard.condition()->is<norm::True>()) {
+  if (condition->is<norm::True>()) {
     if (onTrue_ == nullptr) onTrue_ = arena_.make<NormStm>(NormStm{norm::On{normTrue()}});
     on = onTrue_;
   } else {
-    on = arena_.make<NormStm>(NormStm{norm::On{guard.condition()}});
+    on = arena_.make<NormStm>(NormStm{norm::On{condition}});
   }
   return seqOf(arena_, on, rest);
 }

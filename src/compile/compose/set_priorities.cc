@@ -60,18 +60,22 @@ norm::ProcessDef setPriorities(norm::ProcessDef process, const std::string& sect
   std::unordered_map<std::string, std::vector<std::size_t>> partMap;
   for (std::size_t k = 0; k < transitions.size(); ++k) {
     Trans& t = transitions[k];
-    std::string name = joinedName(t.label.parts);
     if (json) {
+      std::string name = joinedName(t.label.parts);
       if (name.empty()) fail();
-      if (name.front() != '_') records.push_back(GTransition{t.interval, t.label.parts, name});
+      if (name.front() != '_') records.push_back(GTransition{t.interval, t.label.parts, std::move(name)});
     }
     if (prioritised)
       for (const std::string& l : t.label.parts) partMap[l].push_back(k);
     // The label is rewritten in place: the section key leads the comms,
-    // the port stays, the flat name is the only part.
+    // the port stays, the flat name is the only part (a single part is its
+    // own flat name already).
     t.label.comms.insert(t.label.comms.begin(), sectionKey);
-    t.label.parts.resize(1);
-    t.label.parts.front() = std::move(name);
+    if (t.label.parts.size() != 1) {
+      std::string name = joinedName(t.label.parts);
+      t.label.parts.resize(1);
+      t.label.parts.front() = std::move(name);
+    }
   }
   if (prioritised) {
     for (Trans& t : transitions) {

@@ -1,14 +1,16 @@
 #include "compile/late/interval_relations.h"
 
 #include <algorithm>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "base/internal_failure.h"
+#include "compile/late/short_name_hash.h"
 #include "compile/norm/time_scale.h"
 
 namespace velc {
@@ -29,10 +31,28 @@ class TransitionKeys {
     stm(*t.action);
     return out_;
   }
-  // The key without the action, which takes the longest to write.
-  const std::string& outerKey(const Trans& t) {
-    outer(t);
-    return out_;
+  // A hash of the key without the action, made without writing it: what
+  // the key holds, each field with its size, so that equal keys hash alike.
+  std::uint64_t outerHash(const Trans& t) {
+    std::uint64_t h = 0;
+    auto names = [&h](const std::vector<std::string>& xs) {
+      h = mixHash(h, xs.size());
+      for (const std::string& x : xs) h = mixHash(h, shortNameHash(x));
+    };
+    auto bound = [&](const TimeBound& b) {
+      h = mixHash(h, b.node.index());
+      if (const auto* c = std::get_if<Closed>(&b.node)) h = mixHash(h, static_cast<std::uint64_t>(scaled(c->value)));
+      if (const auto* o = std::get_if<Open>(&b.node)) h = mixHash(h, static_cast<std::uint64_t>(scaled(o->value)));
+    };
+    names(t.sources);
+    names(t.label.comms);
+    h = mixHash(h, shortNameHash(t.label.port));
+    bound(t.interval.left);
+    bound(t.interval.right);
+    sortLower(t.lower);
+    h = mixHash(h, lower_.size());
+    for (const std::string* x : lower_) h = mixHash(h, shortNameHash(*x));
+    return h;
   }
 
  private:
@@ -48,13 +68,25 @@ class TransitionKeys {
 
   // The lower list as a set: sorted, without repetitions.
   void lowerSet(const std::vector<std::string>& lower) {
+    sortLower(lower);
+    number(static_cast<std::int64_t>(lower_.size()));
+    for (const std::string* x : lower_) text(*x);
+  }
+  void sortLower(const std::vector<std::string>& lower) {
     lower_.clear();
     for (const std::string& x : lower) lower_.push_back(&x);
     std::sort(lower_.begin(), lower_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
     auto same = [](const std::string* a, const std::string* b) { return *a == *b; };
     lower_.erase(std::unique(lower_.begin(), lower_.end(), same), lower_.end());
-    number(static_cast<std::int64_t>(lower_.size()));
-    for (const std::string* x : lower_) text(*x);
+  }
+
+  // Most bounds of a model are the same: the last one scaled is kept.
+  std::int64_t scaled(double value) {
+    if (!lastScaled_ || lastBound_ != value) {
+      lastScaled_ = scaleBound(value, digits_, phase_);
+      lastBound_ = value;
+    }
+    return *lastScaled_;
   }
 
   void tag(std::size_t index) { number(static_cast<std::int64_t>(index)); }
@@ -76,8 +108,8 @@ class TransitionKeys {
 
   void bound(const TimeBound& b) {
     tag(b.node.index());
-    if (const auto* c = std::get_if<Closed>(&b.node)) number(scaleBound(c->value, digits_, phase_));
-    if (const auto* o = std::get_if<Open>(&b.node)) number(scaleBound(o->value, digits_, phase_));
+    if (const auto* c = std::get_if<Closed>(&b.node)) number(scaled(c->value));
+    if (const auto* o = std::get_if<Open>(&b.node)) number(scaled(o->value));
   }
 
   // Types are shared nodes, often large and repeated: each distinct
@@ -301,6 +333,8 @@ class TransitionKeys {
   const PhaseContext& phase_;
   std::string out_;
   std::vector<const std::string*> lower_;
+  std::optional<std::int64_t> lastScaled_;
+  double lastBound_ = 0;
   std::vector<const NormStm*> pending_;
   std::unordered_map<NormTypeRef, std::int64_t> typeByNode_;
   std::unordered_map<std::string, std::int64_t> typeByText_;
@@ -317,21 +351,25 @@ std::vector<Trans> intervalRelations(std::vector<Trans> transitions, RemovedTran
   // One whose outer key hashes like no other's has no duplicate and keeps
   // no key; the others are told apart by their whole keys. Equal hashes of
   // different keys only cost the whole keys.
-  std::vector<std::size_t> outer;
-  outer.reserve(transitions.size());
-  for (const Trans& t : transitions) outer.push_back(std::hash<std::string_view>{}(keys.outerKey(t)));
-  std::vector<std::size_t> sorted = outer;
-  std::sort(sorted.begin(), sorted.end());
-  auto alone = [&](std::size_t h) {
-    auto range = std::equal_range(sorted.begin(), sorted.end(), h);
-    return range.second - range.first == 1;
-  };
+  std::vector<std::pair<std::uint64_t, std::size_t>> byHash;
+  byHash.reserve(transitions.size());
+  for (std::size_t i = 0; i < transitions.size(); ++i) byHash.emplace_back(keys.outerHash(transitions[i]), i);
+  std::sort(byHash.begin(), byHash.end());
+  std::vector<bool> alone(transitions.size(), true);
+  for (std::size_t k = 0; k < byHash.size();) {
+    std::size_t end = k + 1;
+    while (end < byHash.size() && byHash[end].first == byHash[k].first) ++end;
+    if (end - k > 1)
+      for (; k < end; ++k) alone[byHash[k].second] = false;
+    k = end;
+  }
+  std::vector<std::pair<std::uint64_t, std::size_t>>().swap(byHash);  // freed before the whole keys
   // The kept transitions move up in place.
   std::unordered_set<std::string> kept;
   std::size_t count = 0;
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     Trans& t = transitions[i];
-    if (alone(outer[i]) || kept.insert(keys.key(t)).second) {
+    if (alone[i] || kept.insert(keys.key(t)).second) {
       if (count != i) transitions[count] = std::move(t);
       ++count;
     } else {

@@ -1,8 +1,10 @@
 #include "compile/late/move_variables.h"
 
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "base/internal_failure.h"
 #include "compile/convert/norm_alloc.h"
@@ -69,25 +71,37 @@ class VariablePass {
         deadNames_(deadNames),
         arena_(arena),
         phase_(phase) {
-    std::vector<const std::string*> names;
+    const std::vector<VarEntry*> declared = declaredVariables(model);
     std::size_t length = 0;
-    for (const VarEntry* v : declaredVariables(model)) {
+    std::size_t count = 0;
+    for (const VarEntry* v : declared) {
       if (protected_.count(v->name)) continue;
-      names.push_back(&v->name);
-      length += v->name.size() + 1;
+      length += kIdBytes + v->name.size() + 1;
+      ++count;
     }
     // One text for all names, never reallocated: the table views it, and
-    // each name's number is found at the place where its text starts.
+    // each name's number is written just before its text.
     text_.reserve(length);
-    idAt_.assign(length, 0);
-    tracked_.reserve(names.size());
-    for (const std::string* name : names) {
-      if (tracked_.find(*name) != nullptr) continue;
-      std::size_t at = text_.size();
-      text_ += *name;
+    tracked_.reserve(count);
+    // The first round declares the variables in this order: their numbers
+    // are kept for it.
+    firstIds_.reserve(declared.size());
+    for (const VarEntry* v : declared) {
+      if (protected_.count(v->name)) {
+        firstIds_.push_back(std::nullopt);
+        continue;
+      }
+      const std::size_t at = text_.size();
+      const auto id = static_cast<std::uint32_t>(tracked_.size());
+      text_.append(reinterpret_cast<const char*>(&id), kIdBytes);
+      text_ += v->name;
       text_ += '\0';  // an empty name still gets a place of its own
-      idAt_[at] = static_cast<std::uint32_t>(tracked_.size());
-      tracked_.add(std::string_view(text_.data() + at, name->size()), var_use::kUnused);
+      if (tracked_.add(std::string_view(text_.data() + at + kIdBytes, v->name.size()), var_use::kUnused)) {
+        firstIds_.push_back(id);
+      } else {
+        text_.resize(at);  // a name declared twice keeps its first number
+        firstIds_.push_back(idOf(v->name));
+      }
     }
   }
 
@@ -108,22 +122,26 @@ class VariablePass {
     ReadsNames removed;
     // Each variable's place, found first so that every list is allocated
     // once at its size: the last round's lists stay to the end of the run.
-    std::vector<std::optional<std::uint32_t>> ids;
+    std::vector<std::optional<std::uint32_t>> ids = std::exchange(firstIds_, {});
+    if (ids.empty()) {
+      ids.reserve(declared.size());
+      for (const VarEntry* v : declared) ids.push_back(idOf(v->name));
+    }
     std::vector<Place> places;
-    ids.reserve(declared.size());
     places.reserve(declared.size());
     std::size_t counts[kPlaces] = {};
-    for (const VarEntry* v : declared) {
-      ids.push_back(idOf(v->name));
-      places.push_back(placeOf(*v, ids.back() ? summary[*ids.back()] : var_use::kState));
+    std::size_t namedRemoved = 0;
+    for (std::size_t i = 0; i < declared.size(); ++i) {
+      places.push_back(placeOf(*declared[i], ids[i] ? summary[*ids[i]] : var_use::kState));
       ++counts[places.back()];
+      if (places.back() == kRemoved && summary[*ids[i]] != var_use::kUnused) ++namedRemoved;
     }
     out.vars.reserve(counts[kStateVariable]);
     out.tmps.reserve(counts[kTemporaryVariable]);
     out.consts.reserve(counts[kConstant]);
-    removed.names.reserve(counts[kRemoved]);
+    removed.names.reserve(namedRemoved);
     // By number: whether the variable is replaced by its value or removed.
-    std::vector<bool> leaves(tracked_.size(), false);
+    std::vector<std::uint8_t> leaves(tracked_.size(), 0);
     for (std::size_t i = 0; i < declared.size(); ++i) {
       VarEntry& v = *declared[i];
       switch (places[i]) {
@@ -137,12 +155,13 @@ class VariablePass {
           out.consts.push_back(std::move(v));
           break;
         case kValue:
-          leaves[*ids[i]] = true;
+          leaves[*ids[i]] = kReplaced;
           known.add(std::move(v.name), v.value);
           break;
         case kRemoved:
-          leaves[*ids[i]] = true;
-          removed.names.insert(std::move(v.name));
+          leaves[*ids[i]] = kGone;
+          // The simplification looks up only the names that actions use.
+          if (summary[*ids[i]] != var_use::kUnused) removed.names.insert(std::move(v.name));
           break;
       }
     }
@@ -161,7 +180,9 @@ class VariablePass {
     for (std::size_t i = 0; i < transitions.size(); ++i) {
       Trans& t = transitions[i];
       std::optional<NormStmRef> action = t.action;
-      if (!reusable_[i] || mentions(i, leaves)) action = simplifyStm(t.action, simplify);
+      const std::uint8_t leaving = leavingUses(i, leaves);
+      if (!reusable_[i] || leaving != 0)
+        action = simplifyStm(t.action, simplify, ActionFacts{(leaving & kReplaced) != 0, (leaving & kGone) != 0});
       if (!action) {
         if (t.label.parts.size() != 1) reportUnexpectedFailure("moveVariables", phase_);
         changed = true;
@@ -188,6 +209,9 @@ class VariablePass {
     std::uint8_t kind;
   };
   static constexpr std::size_t kChanged = static_cast<std::size_t>(-1);
+  // How a variable leaves the model in a round, as bits.
+  static constexpr std::uint8_t kReplaced = 1;
+  static constexpr std::uint8_t kGone = 2;
 
   // What a round makes of a variable, by the summary of its uses.
   enum Place : std::uint8_t { kStateVariable, kTemporaryVariable, kConstant, kValue, kRemoved };
@@ -210,9 +234,11 @@ class VariablePass {
     if (entry == nullptr) return std::nullopt;
     return trackedId(entry->name);
   }
-  // The number of a name of tracked_, found by where its text is.
-  std::uint32_t trackedId(std::string_view key) const {
-    return idAt_[static_cast<std::size_t>(key.data() - text_.data())];
+  // The number of a name of tracked_, written just before its text.
+  static std::uint32_t trackedId(std::string_view key) {
+    std::uint32_t id;
+    std::memcpy(&id, key.data() - kIdBytes, kIdBytes);
+    return id;
   }
 
   // The summary of the uses of every tracked variable over the
@@ -245,11 +271,13 @@ class VariablePass {
 
   std::size_t begin(std::size_t i) const { return i == 0 ? 0 : usesEnd_[i - 1]; }
 
-  // Whether transition i uses a variable that the round replaces or removes.
-  bool mentions(std::size_t i, const std::vector<bool>& leaves) const {
-    for (std::size_t k = begin(i); k < usesEnd_[i]; ++k)
-      if (leaves[uses_[k].id]) return true;
-    return false;
+  // Of the variables that transition i uses, whether some are replaced
+  // (kReplaced) and whether some are removed (kGone) by the round; uses_
+  // holds every variable that the action names where it is simplified.
+  std::uint8_t leavingUses(std::size_t i, const std::vector<std::uint8_t>& leaves) const {
+    std::uint8_t leaving = 0;
+    for (std::size_t k = begin(i); k < usesEnd_[i]; ++k) leaving |= leaves[uses_[k].id];
+    return leaving;
   }
 
   // Keeps the uses of the transitions that the round left as they were,
@@ -273,9 +301,10 @@ class VariablePass {
   }
 
   std::unordered_set<std::string> protected_;
-  std::string text_;                 // the tracked names, each ended by a zero
-  std::vector<std::uint32_t> idAt_;  // the number of the name starting at each place of text_
+  static constexpr std::size_t kIdBytes = sizeof(std::uint32_t);
+  std::string text_;                 // the tracked names, each after its number and ended by a zero
   VarUseStart tracked_;              // views text_
+  std::vector<std::optional<std::uint32_t>> firstIds_;  // of the variables as the first round declares them
   std::vector<Use> uses_;            // of each transition in turn
   std::vector<std::size_t> usesEnd_;  // where the uses of each transition end
   std::vector<bool> reusable_;        // whether uses_ still describes the transition's action

@@ -47,12 +47,19 @@ bool sameFolded(NormExpRef a, NormExpRef b) {
   return false;
 }
 
+bool isConstantLeaf(const NormExp& e) {
+  return e.is<norm::True>() || e.is<norm::False>() || e.is<norm::IntConst>() || e.is<norm::EnumConst>() ||
+         e.is<norm::UnionConst>();
+}
+
 class Simplifier {
  public:
-  explicit Simplifier(const SimplifyContext& ctx)
+  Simplifier(const SimplifyContext& ctx, ActionFacts facts)
       : ctx_(ctx), arena_(*ctx.eval.arena), stack_(ctx.stack != nullptr ? *ctx.stack : ownStack_) {
     const auto* names = std::get_if<ReadsNames>(&ctx.removed);
-    removesNothing_ = names != nullptr && names->names.empty();
+    removesNothing_ = !facts.namesRemoved || (names != nullptr && names->names.empty());
+    // A variable that no store holds folds to itself.
+    varsStay_ = !facts.readsKnown && !ctx.eval.variablesMustBeKnown;
   }
 
   NormStmRef stm(NormStmRef s) {
@@ -69,6 +76,9 @@ class Simplifier {
 
  private:
   NormExpRef fold(NormExpRef e) {
+    // A constant leaf is its own value: the evaluator would hand it back.
+    if (isConstantLeaf(*e)) return e;
+    if (varsStay_ && e->is<norm::Var>()) return e;
     NormExpRef folded = evalExp(e, ctx_.known, ctx_.eval);
     return sameFolded(folded, e) ? e : folded;
   }
@@ -78,6 +88,7 @@ class Simplifier {
   // Guards are the only expressions with statements at this stage, so the
   // other expressions are not walked for them.
   NormExpRef withoutRemovedWrites(NormExpRef e) {
+    if (isConstantLeaf(*e)) return e;
     if (const auto* let = e->as<norm::LetExp>()) {
       NormStmRef s = stm(let->statement);
       NormExpRef result = withoutRemovedWrites(let->result);
@@ -151,15 +162,16 @@ class Simplifier {
   SeqTreeStack ownStack_;
   SeqTreeStack& stack_;  // nested walks work on top of the enclosing one
   bool removesNothing_ = false;  // spares the search of every target
+  bool varsStay_ = false;        // spares the lookup of a lone variable
 };
 
 }  // namespace
 
-std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx) {
+std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx, ActionFacts facts) {
   // A walk left by a transition that never fires leaves frames behind.
   if (ctx.stack != nullptr) ctx.stack->clear();
   try {
-    return Simplifier(ctx).stm(action);
+    return Simplifier(ctx, facts).stm(action);
   } catch (const NeverFires&) {
     return std::nullopt;
   }

@@ -3,9 +3,11 @@
 // decided which variables disappear.
 //
 // Entry point:
-//   simplifyStm(action, ctx) -> the simplified action, or nothing when the
-//     transition can never fire (a guard folds to false and ctx.keepFalse is
-//     off): the caller drops it.
+//   simplifyStm(action, ctx, facts) -> the simplified action, or nothing
+//     when the transition can never fire (a guard folds to false and
+//     ctx.keepFalse is off): the caller drops it. `facts` may say that the
+//     action reads no variable of ctx.known or names no removed one, which
+//     spares the lookups; the result is the same.
 //
 // Expressions are folded by the static evaluator against ctx.known (the
 // variables replaced by their values). A guard that folds to true goes; one
@@ -37,6 +39,13 @@ struct SimplifyContext {
   SeqTreeStack* stack = nullptr;
 };
 
-std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx);
+// What the caller knows of an action from its variable uses; by default
+// nothing is ruled out.
+struct ActionFacts {
+  bool readsKnown = true;       // some Var names a variable of ctx.known
+  bool namesRemoved = true;     // some Var names a removed variable
+};
+
+std::optional<NormStmRef> simplifyStm(NormStmRef action, const SimplifyContext& ctx, ActionFacts facts = {});
 
 }  // namespace velc

@@ -74,7 +74,9 @@ std::uint8_t VarUses::kindOf(std::string_view name) const {
 
 void VarUses::clear() {
   touched_.clear();
-  index_.clear();
+  // Clearing a table wipes its buckets even when it is empty, as it is
+  // for most actions.
+  if (!index_.empty()) index_.clear();
 }
 
 // Most actions touch a handful of variables: a scan beats a table then.

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "compile/late/short_name_hash.h"
 #include "compile/norm/norm_stm.h"
 
 namespace velc {
@@ -78,7 +79,9 @@ class VarUseStart {
     Entry entry;
     bool used = false;
   };
-  std::size_t home(std::string_view name) const { return std::hash<std::string_view>{}(name) & (slots_.size() - 1); }
+  std::size_t home(std::string_view name) const {
+    return static_cast<std::size_t>(shortNameHash(name)) & (slots_.size() - 1);
+  }
   void grow(std::size_t capacity);
 
   std::vector<Slot> slots_;  // a power of two of them, at most half used

@@ -94,9 +94,6 @@ AssembledModel postcompose(ConvertedProgram& program, PipelineContext& ctx, Comp
   translateProperties(program, ctx, cells);
   // The property translation was the last to read the instances'
   // transitions, which the sections hold in their composed form.
-  for (NormDeclRef d : cells.unfold.unfolded)
-    if (d->is<norm::ProcessDef>())
-      std::vector<Trans>().swap(std::get<norm::ProcessDef>(const_cast<NormDecl*>(d)->node).transitions);
   std::vector<const ComposeEntry*> sections;
   for (std::size_t i = 0; i < program.entries.size(); ++i) {
     ComposeEntry& entry = program.entries[i];

@@ -55,6 +55,9 @@ class CompositionContext {
     NormStmRef to;
   };
   std::unordered_map<const NormStm*, ActionParts> reassembled;
+  // Off while composing the outermost parallel composition: nothing splits
+  // its transitions again.
+  bool keepParts = true;
 
   // The transition split's leaves, kept from one transition to the next.
   NormStmList leafBuffer;

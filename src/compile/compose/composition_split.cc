@@ -27,6 +27,16 @@ NormStmRef seqRange(NormStmList::const_iterator first, NormStmList::const_iterat
   return seqList(NormStmList(first, last), cx.patterns());
 }
 
+// True when reassembling the parts of the action builds it again as it is:
+// a chain of Seq nodes whose first parts are neither Seq nor Null.
+bool isPlainChain(NormStmRef s) {
+  while (const auto* q = s->as<norm::Seq>()) {
+    if (q->first->is<norm::Seq>() || q->first->is<norm::Null>()) return false;
+    s = q->second;
+  }
+  return true;
+}
+
 }  // namespace
 
 NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx) {
@@ -78,6 +88,11 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
     s.after = normNull();
   }
   s.port = portOf(*s.comm);
+  if (isPlainChain(t.action)) {
+    s.action = t.action;
+    if (cx.keepParts)
+      cx.reassembled.try_emplace(s.action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
+  }
   return s;
 }
 
@@ -88,7 +103,8 @@ Trans reassemble(SplitTrans s, CompositionContext& cx) {
     action = s.to;
     for (NormStmRef part : {s.after, s.comm, s.before})
       if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
-    cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
+    if (cx.keepParts)
+      cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
   }
   Trans out;
   if (s.ownHeader && s.ownHeader.use_count() == 1) {

@@ -41,14 +41,14 @@ bool isPlainChain(NormStmRef s) {
 
 NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx) {
   // Down the right spine of a, then rebuilt from its end.
-  std::vector<NormStmRef> firsts;
+  InlineStack<NormStmRef, 16> firsts;
   NormStmRef last = a;
   while (const auto* q = last->as<norm::Seq>()) {
     firsts.push_back(q->first);
     last = q->second;
   }
   NormStmRef tail = last->is<norm::Null>() ? b : cx.stm(norm::Seq{last, b});
-  for (auto it = firsts.rbegin(); it != firsts.rend(); ++it) tail = cx.stm(norm::Seq{*it, tail});
+  for (; !firsts.empty(); firsts.pop_back()) tail = cx.stm(norm::Seq{firsts.back(), tail});
   return tail;
 }
 

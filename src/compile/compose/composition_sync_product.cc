@@ -5,11 +5,11 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "base/internal_failure.h"
 #include "compile/compose/composition_comm.h"
+#include "compile/compose/composition_name_index.h"
 #include "compile/compose/composition_shared_check.h"
 #include "compile/compose/composition_split.h"
 
@@ -100,32 +100,29 @@ class PortTable {
       : partners_(indexPorts(branches)), transitions_(indexTransitions(split)) {}
 
   std::size_t size() const { return names_.size(); }
-  PortIndex port(std::size_t i) const { return PortIndex{names_[i], partners_.of(i), transitions_.of(i)}; }
+  PortIndex port(std::size_t i) const { return PortIndex{names_.name(i), partners_.of(i), transitions_.of(i)}; }
   // Whether split transition k of `branch` synchronises.
   bool synchronisedIn(std::size_t k, std::size_t branch) const {
     return portOf_[k] != kNone && port(portOf_[k]).synchronises(branch);
   }
 
  private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNone = NameIndex::kNone;
 
   GroupedLists indexPorts(const std::vector<ComposedBranch>& branches) {
     std::size_t listed = 0;
     for (const ComposedBranch& b : branches) listed += b.syncPorts->size();
-    byName_.reserve(listed);
+    names_ = NameIndex(listed);
     std::vector<std::pair<std::size_t, std::size_t>> partners;  // (port, branch), each pair once
     partners.reserve(listed);
     std::vector<std::size_t> lastPartner;
     for (std::size_t b = 0; b < branches.size(); ++b) {
       for (const std::string& p : *branches[b].syncPorts) {
-        auto [it, added] = byName_.try_emplace(p, names_.size());
-        if (added) {
-          names_.push_back(p);
-          lastPartner.push_back(kNone);
-        }
-        if (lastPartner[it->second] == b) continue;
-        lastPartner[it->second] = b;
-        partners.emplace_back(it->second, b);
+        auto [port, added] = names_.insert(p);
+        if (added) lastPartner.push_back(kNone);
+        if (lastPartner[port] == b) continue;
+        lastPartner[port] = b;
+        partners.emplace_back(port, b);
       }
     }
     return GroupedLists(names_.size(), partners);
@@ -134,22 +131,20 @@ class PortTable {
   GroupedLists indexTransitions(const SplitBranches& split) {
     portOf_.assign(split.transitions.size(), kNone);
     std::vector<std::pair<std::size_t, std::size_t>> onPorts;  // (port, transition)
-    if (!names_.empty()) {
+    if (names_.size() > 0) {
       for (std::size_t k = 0; k < split.transitions.size(); ++k) {
         const std::string& port = split.transitions[k].port;
         if (port.empty()) continue;
-        if (auto it = byName_.find(port); it != byName_.end()) {
-          portOf_[k] = it->second;
-          onPorts.emplace_back(it->second, k);
-        }
+        const std::size_t p = names_.find(port);
+        portOf_[k] = p;
+        if (p != kNone) onPorts.emplace_back(p, k);
       }
     }
     return GroupedLists(names_.size(), onPorts);
   }
 
   // Filled while the lists below are built, so declared before them.
-  std::unordered_map<std::string_view, std::size_t> byName_;
-  std::vector<std::string_view> names_;
+  NameIndex names_;
   std::vector<std::size_t> portOf_;  // per split transition, kNone when not synchronised
   GroupedLists partners_;
   GroupedLists transitions_;

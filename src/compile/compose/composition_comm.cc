@@ -189,7 +189,7 @@ SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext&
   out.port = x.port;
   const Trans& xh = *x.header;
   const Trans& rh = *r.header;
-  out.ownHeader = std::make_shared<Trans>(Trans{concat(xh.lower, rh.lower), xh.interval, nullptr,
+  out.ownHeader = std::make_unique<Trans>(Trans{concat(xh.lower, rh.lower), xh.interval, nullptr,
                                                 concat(xh.sources, rh.sources),
                                                 TransLabel{concat(rh.label.comms, xh.label.comms), "",
                                                            concat(rh.label.parts, xh.label.parts)}});
@@ -208,7 +208,11 @@ bool isConstantPattern(const NormExp& e) {
 
 SplitTrans mkComm(const std::vector<const SplitTrans*>& combination, CompositionContext& cx) {
   const std::size_t n = combination.size();
-  if (n == 1) return *combination.front();
+  if (n == 1) {
+    // A lone partner as it is; it reads its header in place.
+    const SplitTrans& s = *combination.front();
+    return SplitTrans{s.to, s.after, s.comm, s.before, s.port, s.header, nullptr, s.action};
+  }
   SplitTrans acc = combine(*combination[n - 2], *combination[n - 1], cx);
   for (std::size_t k = n - 2; k-- > 0;) acc = combine(*combination[k], acc, cx);
   return acc;

@@ -11,7 +11,7 @@ bool isCommunication(const NormStm& s) {
   return s.is<norm::Comm>() || s.is<norm::Send>() || s.is<norm::Receive>() || s.is<norm::Sync>();
 }
 
-std::string portOf(const NormStm& s) {
+std::string_view portOf(const NormStm& s) {
   if (const auto* x = s.as<norm::Comm>()) return x->port;
   if (const auto* x = s.as<norm::Send>()) return x->port;
   if (const auto* x = s.as<norm::Receive>()) return x->port;
@@ -107,7 +107,7 @@ Trans reassemble(SplitTrans s, CompositionContext& cx) {
       cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
   }
   Trans out;
-  if (s.ownHeader && s.ownHeader.use_count() == 1) {
+  if (s.ownHeader) {
     out = std::move(*s.ownHeader);
   } else {
     out.lower = s.header->lower;
@@ -117,7 +117,7 @@ Trans reassemble(SplitTrans s, CompositionContext& cx) {
     out.label.parts = s.header->label.parts;
   }
   out.action = action;
-  out.label.port = std::move(s.port);
+  out.label.port = s.port;
   return out;
 }
 

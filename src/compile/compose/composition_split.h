@@ -3,6 +3,7 @@
 // synchronisation combines partner transitions, and back.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile/compose/composition_context.h"
@@ -16,11 +17,11 @@ struct SplitTrans {
   NormStmRef after = nullptr;   // what follows the communication; Null if nothing
   NormStmRef comm = nullptr;    // the first Comm, Send, Receive or Sync; Null if none
   NormStmRef before = nullptr;  // what precedes it; Null if nothing
-  std::string port;             // the port of the communication, "" without one
+  std::string_view port;        // the port of the communication, held by its node; "" without one
   // The header (lower, interval, sources, the label's comms and parts): a
   // split transition reads it in place, a combination holds its own.
   const Trans* header = nullptr;
-  std::shared_ptr<Trans> ownHeader;
+  std::unique_ptr<Trans> ownHeader;
   // The action it was split from, while the parts above are those of that
   // action: reassembling gives it back.
   NormStmRef action = nullptr;

@@ -133,7 +133,7 @@ class PortTable {
     std::vector<std::pair<std::size_t, std::size_t>> onPorts;  // (port, transition)
     if (names_.size() > 0) {
       for (std::size_t k = 0; k < split.transitions.size(); ++k) {
-        const std::string& port = split.transitions[k].port;
+        const std::string_view port = split.transitions[k].port;
         if (port.empty()) continue;
         const std::size_t p = names_.find(port);
         portOf_[k] = p;

@@ -67,7 +67,7 @@ NormExpList refine(const NormExpList& values, TargetLists lists, CompositionCont
 
 // One statement per position and list: what binding the value to the
 // target assigns and tests. The pieces come in a right-nested sequence
-// ended by Null.
+// ended by Null or by the last piece.
 NormStmRef transfer(const NormExpList& values, TargetLists lists, CompositionContext& cx) {
   InlineStack<NormStmRef, 8> pieces;
   for (const NormExpList* targets : lists) {
@@ -89,7 +89,13 @@ NormStmRef transfer(const NormExpList& values, TargetLists lists, CompositionCon
                                  : guard);
     }
   }
+  // A last piece that is one plain statement ends the sequence itself:
+  // joining the sequence to what follows gives what a Null there would.
   NormStmRef chain = normNull();
+  if (!pieces.empty() && !pieces.back()->is<norm::Seq>() && !pieces.back()->is<norm::Null>()) {
+    chain = pieces.back();
+    pieces.pop_back();
+  }
   for (; !pieces.empty(); pieces.pop_back()) chain = cx.stm(norm::Seq{pieces.back(), chain});
   return chain;
 }

@@ -185,7 +185,8 @@ Communicated communicate(const NormStm& x, const NormStm& r, CompositionContext&
   reportUnexpectedFailure("makeComposition.mkComm", cx.phase);
 }
 
-SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext& cx) {
+// x with r; the header joined goes to `header`, which r's may be.
+SplitTrans combine(const SplitTrans& x, const SplitTrans& r, Trans& header, CompositionContext& cx) {
   Communicated c = communicate(*x.comm, *r.comm, cx);
   SplitTrans out;
   out.to = cx.stm(norm::To{concat(x.targets(), r.targets())});
@@ -195,11 +196,10 @@ SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext&
   out.port = x.port;
   const Trans& xh = *x.header;
   const Trans& rh = *r.header;
-  out.ownHeader = std::make_unique<Trans>(Trans{concat(xh.lower, rh.lower), xh.interval, nullptr,
-                                                concat(xh.sources, rh.sources),
-                                                TransLabel{concat(rh.label.comms, xh.label.comms), "",
-                                                           concat(rh.label.parts, xh.label.parts)}});
-  out.header = out.ownHeader.get();
+  Trans joined{concat(xh.lower, rh.lower), xh.interval, nullptr, concat(xh.sources, rh.sources),
+               TransLabel{concat(rh.label.comms, xh.label.comms), "", concat(rh.label.parts, xh.label.parts)}};
+  header = std::move(joined);
+  out.header = &header;
   return out;
 }
 
@@ -212,15 +212,16 @@ bool isConstantPattern(const NormExp& e) {
          p->is<norm::EnumConst>() || p->is<norm::UnionConst>();
 }
 
-SplitTrans mkComm(const std::vector<const SplitTrans*>& combination, CompositionContext& cx) {
+SplitTrans mkComm(const std::vector<const SplitTrans*>& combination, Trans& header, CompositionContext& cx) {
   const std::size_t n = combination.size();
   if (n == 1) {
-    // A lone partner as it is; it reads its header in place.
-    const SplitTrans& s = *combination.front();
-    return SplitTrans{s.to, s.after, s.comm, s.before, s.port, s.header, nullptr, s.action};
+    SplitTrans lone = *combination.front();
+    copyHeader(*lone.header, header);
+    lone.header = &header;
+    return lone;
   }
-  SplitTrans acc = combine(*combination[n - 2], *combination[n - 1], cx);
-  for (std::size_t k = n - 2; k-- > 0;) acc = combine(*combination[k], acc, cx);
+  SplitTrans acc = combine(*combination[n - 2], *combination[n - 1], header, cx);
+  for (std::size_t k = n - 2; k-- > 0;) acc = combine(*combination[k], acc, header, cx);
   return acc;
 }
 

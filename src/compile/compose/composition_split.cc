@@ -96,27 +96,29 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
   return s;
 }
 
-Trans reassemble(SplitTrans s, CompositionContext& cx) {
-  NormStmRef action = s.action;
-  if (action == nullptr) {
-    // Joined from the end, so that each join walks only the part it adds.
-    action = s.to;
-    for (NormStmRef part : {s.after, s.comm, s.before})
-      if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
-    if (cx.keepParts)
-      cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
-  }
+NormStmRef reassembledAction(const SplitTrans& s, CompositionContext& cx) {
+  if (s.action != nullptr) return s.action;
+  // Joined from the end, so that each join walks only the part it adds.
+  NormStmRef action = s.to;
+  for (NormStmRef part : {s.after, s.comm, s.before})
+    if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
+  if (cx.keepParts)
+    cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
+  return action;
+}
+
+void copyHeader(const Trans& from, Trans& to) {
+  to.lower = from.lower;
+  to.interval = from.interval;
+  to.sources = from.sources;
+  to.label.comms = from.label.comms;
+  to.label.parts = from.label.parts;
+}
+
+Trans reassemble(const SplitTrans& s, CompositionContext& cx) {
   Trans out;
-  if (s.ownHeader) {
-    out = std::move(*s.ownHeader);
-  } else {
-    out.lower = s.header->lower;
-    out.interval = s.header->interval;
-    out.sources = s.header->sources;
-    out.label.comms = s.header->label.comms;
-    out.label.parts = s.header->label.parts;
-  }
-  out.action = action;
+  copyHeader(*s.header, out);
+  out.action = reassembledAction(s, cx);
   out.label.port = s.port;
   return out;
 }

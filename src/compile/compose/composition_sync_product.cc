@@ -182,7 +182,10 @@ void synchronise(const PortIndex& index, SplitBranches& split, std::vector<Trans
       if (cx.options->checkShared) uses[i] = &split.usesOf(k);
     }
     if (cx.options->checkShared) checkSharedVariables(uses, cx);
-    out.push_back(reassemble(mkComm(combination, cx), cx));
+    Trans& t = out.emplace_back();
+    const SplitTrans combined = mkComm(combination, t, cx);
+    t.action = reassembledAction(combined, cx);
+    t.label.port = combined.port;
   });
 }
 
@@ -223,7 +226,7 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
   for (std::size_t p = 0; p < table.size(); ++p) synchronise(table.port(p), split, composed.transitions, buffers, cx);
   for (std::size_t b = 0; b < split.branchCount(); ++b)
     for (std::size_t k = split.firsts[b]; k < split.firsts[b + 1]; ++k)
-      if (!table.synchronisedIn(k, b)) composed.transitions.push_back(reassemble(std::move(split.transitions[k]), cx));
+      if (!table.synchronisedIn(k, b)) composed.transitions.push_back(reassemble(split.transitions[k], cx));
 
   std::size_t nameLength = branches.size();
   for (const ComposedBranch& b : branches) nameLength += b.process->name.size();

@@ -170,7 +170,7 @@ TEST_F(Composition, KeptTransitionIsNotRebuiltByEnclosingLevels) {
   SplitTrans again = breakTrans(first, cx);
   EXPECT_EQ(again.comm->as<norm::Sync>()->port, "q");
   EXPECT_EQ(again.port, "q");
-  EXPECT_EQ(reassemble(std::move(again), cx).action, first.action);
+  EXPECT_EQ(reassemble(again, cx).action, first.action);
 }
 
 TEST_F(Composition, Refusals) {

@@ -100,7 +100,10 @@ class Composer {
   NormDeclRef operator()(const norm::Par& par) {
     std::vector<NormDeclRef> composed;
     composed.reserve(par.branches.size());
+    ++enclosingPars_;
     for (const norm::ParBranch& b : par.branches) composed.push_back(compose(*b.composition));
+    --enclosingPars_;
+    cx_.keepParts = enclosingPars_ > 0;
     std::vector<ComposedBranch> branches;
     branches.reserve(par.branches.size());
     for (std::size_t i = 0; i < composed.size(); ++i)
@@ -110,6 +113,7 @@ class Composer {
 
  private:
   CompositionContext& cx_;
+  int enclosingPars_ = 0;
 };
 
 }  // namespace

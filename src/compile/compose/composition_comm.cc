@@ -1,10 +1,13 @@
 #include "compile/compose/composition_comm.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <span>
 
 #include "base/internal_failure.h"
 #include "compile/convert/conv_stm.h"
+#include "compile/convert/seq_walk.h"
 
 namespace velc {
 
@@ -13,7 +16,7 @@ namespace {
 constexpr std::int32_t kEq = 6;
 constexpr std::int32_t kAnd = 12;
 
-using TargetLists = std::vector<const NormExpList*>;
+using TargetLists = std::span<const NormExpList* const>;
 
 bool allConstant(const NormExpList& list) {
   return std::all_of(list.begin(), list.end(), [](NormExpRef e) { return isConstantPattern(*e); });
@@ -39,11 +42,12 @@ NormStmRef joinParts(std::initializer_list<NormStmRef> parts, CompositionContext
 }
 
 // The values with every sent "any" refined by the targets that receive it,
-// the lists taken one after the other: a constant target becomes the
-// value, any other target is added in front of the wildcard's targets.
-NormExpList refine(const NormExpList& values, const TargetLists& lists, CompositionContext& cx) {
+// the lists taken from the last to the first: a constant target becomes
+// the value, any other target is added in front of the wildcard's targets.
+NormExpList refine(const NormExpList& values, TargetLists lists, CompositionContext& cx) {
   NormExpList out = values;
-  for (const NormExpList* targets : lists) {
+  for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+    const NormExpList* targets = *list;
     const std::size_t n = std::min(out.size(), targets->size());
     for (std::size_t i = 0; i < n; ++i) {
       const auto* w = out[i]->as<norm::Wildcard>();
@@ -63,9 +67,9 @@ NormExpList refine(const NormExpList& values, const TargetLists& lists, Composit
 
 // One statement per position and list: what binding the value to the
 // target assigns and tests. The pieces come in a right-nested sequence
-// ended by Null.
-NormStmRef transfer(const NormExpList& values, const TargetLists& lists, CompositionContext& cx) {
-  NormStmList pieces;
+// ended by Null or by the last piece.
+NormStmRef transfer(const NormExpList& values, TargetLists lists, CompositionContext& cx) {
+  InlineStack<NormStmRef, 8> pieces;
   for (const NormExpList* targets : lists) {
     const std::size_t n = std::min(values.size(), targets->size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -85,21 +89,24 @@ NormStmRef transfer(const NormExpList& values, const TargetLists& lists, Composi
                                  : guard);
     }
   }
+  // A last piece that is one plain statement ends the sequence itself:
+  // joining the sequence to what follows gives what a Null there would.
   NormStmRef chain = normNull();
-  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) chain = cx.stm(norm::Seq{*it, chain});
+  if (!pieces.empty() && !pieces.back()->is<norm::Seq>() && !pieces.back()->is<norm::Null>()) {
+    chain = pieces.back();
+    pieces.pop_back();
+  }
+  for (; !pieces.empty(); pieces.pop_back()) chain = cx.stm(norm::Seq{pieces.back(), chain});
   return chain;
 }
 
-TargetLists listsOf(const std::vector<NormExpList>& lists) {
-  TargetLists out;
+std::array<const NormExpList*, 1> single(const NormExpList& targets) { return {&targets}; }
+
+std::vector<const NormExpList*> listsOf(const std::vector<NormExpList>& lists) {
+  std::vector<const NormExpList*> out;
   out.reserve(lists.size());
   for (const NormExpList& l : lists) out.push_back(&l);
   return out;
-}
-
-TargetLists reversed(TargetLists lists) {
-  std::reverse(lists.begin(), lists.end());
-  return lists;
 }
 
 struct Communicated {
@@ -124,11 +131,19 @@ Communicated sendWithSend(const norm::Send& x, const norm::Send& r, CompositionC
   return {cx.stm(norm::Send{x.port, x.profile, std::move(values)}), cx.stm(norm::On{agree})};
 }
 
-// A send met by receivers, waiting ones included.
-Communicated sendToReceivers(const norm::Send& send, const TargetLists& lists, CompositionContext& cx) {
-  NormStmRef comm = cx.stm(norm::Send{send.port, send.profile, refine(send.values, reversed(lists), cx)});
+bool sendsAny(const norm::Send& send) {
+  return std::any_of(send.values.begin(), send.values.end(), [](NormExpRef v) { return v->is<norm::Wildcard>(); });
+}
+
+// A send met by receivers, waiting ones included; it stays as it is unless
+// it sends "any".
+Communicated sendToReceivers(const NormStm& sendStm, TargetLists lists, CompositionContext& cx) {
+  const norm::Send& send = *sendStm.as<norm::Send>();
+  NormStmRef comm =
+      sendsAny(send) ? cx.stm(norm::Send{send.port, send.profile, refine(send.values, lists, cx)}) : &sendStm;
   return {comm, transfer(send.values, lists, cx)};
 }
+
 
 // A receive met by waiting receivers: constant targets turn it into a
 // send, otherwise it waits with them.
@@ -150,18 +165,18 @@ Communicated communicate(const NormStm& x, const NormStm& r, CompositionContext&
   const auto* rReceive = r.as<norm::Receive>();
   const auto* xComm = x.as<norm::Comm>();
   const auto* rComm = r.as<norm::Comm>();
-  if (xSend && rReceive) return sendToReceivers(*xSend, {&rReceive->targets}, cx);
-  if (xReceive && rSend) return sendToReceivers(*rSend, {&xReceive->targets}, cx);
+  if (xSend && rReceive) return sendToReceivers(x, single(rReceive->targets), cx);
+  if (xReceive && rSend) return sendToReceivers(r, single(xReceive->targets), cx);
   if (xSend && rSend) return sendWithSend(*xSend, *rSend, cx);
-  if (xSend && rComm) return sendToReceivers(*xSend, listsOf(rComm->targets), cx);
-  if (xComm && rSend) return sendToReceivers(*rSend, listsOf(xComm->targets), cx);
+  if (xSend && rComm) return sendToReceivers(x, listsOf(rComm->targets), cx);
+  if (xComm && rSend) return sendToReceivers(r, listsOf(xComm->targets), cx);
   if (xReceive && rReceive) {
     if (allConstant(xReceive->targets))
       return {cx.stm(norm::Send{xReceive->port, xReceive->profile, xReceive->targets}),
-              transfer(xReceive->targets, {&rReceive->targets}, cx)};
+              transfer(xReceive->targets, single(rReceive->targets), cx)};
     if (allConstant(rReceive->targets))
       return {cx.stm(norm::Send{rReceive->port, rReceive->profile, rReceive->targets}),
-              transfer(rReceive->targets, {&xReceive->targets}, cx)};
+              transfer(rReceive->targets, single(xReceive->targets), cx)};
     return {cx.stm(norm::Comm{xReceive->port, {xReceive->targets, rReceive->targets}}), normNull()};
   }
   if (xComm && rReceive) return receiveWithWaiting(*rReceive, xComm->port, xComm->targets, cx);
@@ -170,7 +185,8 @@ Communicated communicate(const NormStm& x, const NormStm& r, CompositionContext&
   reportUnexpectedFailure("makeComposition.mkComm", cx.phase);
 }
 
-SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext& cx) {
+// x with r; the header joined goes to `header`, which r's may be.
+SplitTrans combine(const SplitTrans& x, const SplitTrans& r, Trans& header, CompositionContext& cx) {
   Communicated c = communicate(*x.comm, *r.comm, cx);
   SplitTrans out;
   out.to = cx.stm(norm::To{concat(x.targets(), r.targets())});
@@ -180,11 +196,10 @@ SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext&
   out.port = x.port;
   const Trans& xh = *x.header;
   const Trans& rh = *r.header;
-  out.ownHeader = std::make_shared<Trans>(Trans{concat(xh.lower, rh.lower), xh.interval, nullptr,
-                                                concat(xh.sources, rh.sources),
-                                                TransLabel{concat(rh.label.comms, xh.label.comms), "",
-                                                           concat(rh.label.parts, xh.label.parts)}});
-  out.header = out.ownHeader.get();
+  Trans joined{concat(xh.lower, rh.lower), xh.interval, nullptr, concat(xh.sources, rh.sources),
+               TransLabel{concat(rh.label.comms, xh.label.comms), "", concat(rh.label.parts, xh.label.parts)}};
+  header = std::move(joined);
+  out.header = &header;
   return out;
 }
 
@@ -197,9 +212,16 @@ bool isConstantPattern(const NormExp& e) {
          p->is<norm::EnumConst>() || p->is<norm::UnionConst>();
 }
 
-SplitTrans mkComm(const std::vector<const SplitTrans*>& combination, CompositionContext& cx) {
-  SplitTrans acc = *combination.back();
-  for (std::size_t k = combination.size() - 1; k-- > 0;) acc = combine(*combination[k], acc, cx);
+SplitTrans mkComm(const std::vector<const SplitTrans*>& combination, Trans& header, CompositionContext& cx) {
+  const std::size_t n = combination.size();
+  if (n == 1) {
+    SplitTrans lone = *combination.front();
+    copyHeader(*lone.header, header);
+    lone.header = &header;
+    return lone;
+  }
+  SplitTrans acc = combine(*combination[n - 2], *combination[n - 1], header, cx);
+  for (std::size_t k = n - 2; k-- > 0;) acc = combine(*combination[k], acc, header, cx);
   return acc;
 }
 

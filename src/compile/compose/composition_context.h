@@ -10,6 +10,7 @@
 #include "base/arena.h"
 #include "base/options.h"
 #include "base/phase_context.h"
+#include "compile/compose/composition_name_index.h"
 #include "compile/compose/composition_refusal.h"
 #include "compile/convert/conversion_context.h"
 #include "compile/norm/norm_decl.h"
@@ -24,9 +25,13 @@ class CompositionContext {
   CompositionContext(const NormDeclList& declarations, const Options& options, PhaseContext phase,
                      Arena& arena)
       : options(&options), phase(phase), arena(&arena), patterns_(phase, arena, options, digits_) {
+    names_ = NameIndex(declarations.size());
+    declarations_.reserve(declarations.size());
     for (NormDeclRef d : declarations) {
-      if (const auto* p = d->as<norm::ProcessDef>()) byName_.try_emplace(p->name, d);
-      if (const auto* c = d->as<norm::ComponentDef>()) byName_.try_emplace(c->name, d);
+      const auto* p = d->as<norm::ProcessDef>();
+      const auto* c = d->as<norm::ComponentDef>();
+      if (p == nullptr && c == nullptr) continue;
+      if (names_.insert(p != nullptr ? p->name : c->name).second) declarations_.push_back(d);
     }
   }
   CompositionContext(const CompositionContext&) = delete;
@@ -37,8 +42,8 @@ class CompositionContext {
   Arena* arena;
 
   NormDeclRef declaration(const std::string& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    const std::size_t k = names_.find(name);
+    return k == NameIndex::kNone ? nullptr : declarations_[k];
   }
 
   // The pattern matching of the statement conversion allocates through a
@@ -55,6 +60,9 @@ class CompositionContext {
     NormStmRef to;
   };
   std::unordered_map<const NormStm*, ActionParts> reassembled;
+  // Off while composing the outermost parallel composition: nothing splits
+  // its transitions again.
+  bool keepParts = true;
 
   // The transition split's leaves, kept from one transition to the next.
   NormStmList leafBuffer;
@@ -69,7 +77,8 @@ class CompositionContext {
   }
 
  private:
-  std::unordered_map<std::string, NormDeclRef> byName_;
+  NameIndex names_;  // of the processes and components, held by their declarations
+  std::vector<NormDeclRef> declarations_;  // by number in names_
   TimeDigits digits_;
   ConversionContext patterns_;
 };

@@ -11,7 +11,7 @@ bool isCommunication(const NormStm& s) {
   return s.is<norm::Comm>() || s.is<norm::Send>() || s.is<norm::Receive>() || s.is<norm::Sync>();
 }
 
-std::string portOf(const NormStm& s) {
+std::string_view portOf(const NormStm& s) {
   if (const auto* x = s.as<norm::Comm>()) return x->port;
   if (const auto* x = s.as<norm::Send>()) return x->port;
   if (const auto* x = s.as<norm::Receive>()) return x->port;
@@ -27,18 +27,28 @@ NormStmRef seqRange(NormStmList::const_iterator first, NormStmList::const_iterat
   return seqList(NormStmList(first, last), cx.patterns());
 }
 
+// True when reassembling the parts of the action builds it again as it is:
+// a chain of Seq nodes whose first parts are neither Seq nor Null.
+bool isPlainChain(NormStmRef s) {
+  while (const auto* q = s->as<norm::Seq>()) {
+    if (q->first->is<norm::Seq>() || q->first->is<norm::Null>()) return false;
+    s = q->second;
+  }
+  return true;
+}
+
 }  // namespace
 
 NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx) {
   // Down the right spine of a, then rebuilt from its end.
-  std::vector<NormStmRef> firsts;
+  InlineStack<NormStmRef, 16> firsts;
   NormStmRef last = a;
   while (const auto* q = last->as<norm::Seq>()) {
     firsts.push_back(q->first);
     last = q->second;
   }
   NormStmRef tail = last->is<norm::Null>() ? b : cx.stm(norm::Seq{last, b});
-  for (auto it = firsts.rbegin(); it != firsts.rend(); ++it) tail = cx.stm(norm::Seq{*it, tail});
+  for (; !firsts.empty(); firsts.pop_back()) tail = cx.stm(norm::Seq{firsts.back(), tail});
   return tail;
 }
 
@@ -78,30 +88,38 @@ SplitTrans breakTrans(const Trans& t, CompositionContext& cx) {
     s.after = normNull();
   }
   s.port = portOf(*s.comm);
+  if (isPlainChain(t.action)) {
+    s.action = t.action;
+    if (cx.keepParts)
+      cx.reassembled.try_emplace(s.action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
+  }
   return s;
 }
 
-Trans reassemble(SplitTrans s, CompositionContext& cx) {
-  NormStmRef action = s.action;
-  if (action == nullptr) {
-    // Joined from the end, so that each join walks only the part it adds.
-    action = s.to;
-    for (NormStmRef part : {s.after, s.comm, s.before})
-      if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
+NormStmRef reassembledAction(const SplitTrans& s, CompositionContext& cx) {
+  if (s.action != nullptr) return s.action;
+  // Joined from the end, so that each join walks only the part it adds.
+  NormStmRef action = s.to;
+  for (NormStmRef part : {s.after, s.comm, s.before})
+    if (!part->is<norm::Null>()) action = joinStm(part, action, cx);
+  if (cx.keepParts)
     cx.reassembled.try_emplace(action, CompositionContext::ActionParts{s.before, s.comm, s.after, s.to});
-  }
+  return action;
+}
+
+void copyHeader(const Trans& from, Trans& to) {
+  to.lower = from.lower;
+  to.interval = from.interval;
+  to.sources = from.sources;
+  to.label.comms = from.label.comms;
+  to.label.parts = from.label.parts;
+}
+
+Trans reassemble(const SplitTrans& s, CompositionContext& cx) {
   Trans out;
-  if (s.ownHeader && s.ownHeader.use_count() == 1) {
-    out = std::move(*s.ownHeader);
-  } else {
-    out.lower = s.header->lower;
-    out.interval = s.header->interval;
-    out.sources = s.header->sources;
-    out.label.comms = s.header->label.comms;
-    out.label.parts = s.header->label.parts;
-  }
-  out.action = action;
-  out.label.port = std::move(s.port);
+  copyHeader(*s.header, out);
+  out.action = reassembledAction(s, cx);
+  out.label.port = s.port;
   return out;
 }
 

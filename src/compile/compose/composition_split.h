@@ -1,8 +1,8 @@
 #pragma once
 // A transition cut at its first communication, the form in which the
 // synchronisation combines partner transitions, and back.
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile/compose/composition_context.h"
@@ -16,11 +16,11 @@ struct SplitTrans {
   NormStmRef after = nullptr;   // what follows the communication; Null if nothing
   NormStmRef comm = nullptr;    // the first Comm, Send, Receive or Sync; Null if none
   NormStmRef before = nullptr;  // what precedes it; Null if nothing
-  std::string port;             // the port of the communication, "" without one
-  // The header (lower, interval, sources, the label's comms and parts): a
-  // split transition reads it in place, a combination holds its own.
+  std::string_view port;        // the port of the communication, held by its node; "" without one
+  // The header (lower, interval, sources, the label's comms and parts),
+  // read in place: a split transition's is its transition's, a
+  // combination's is kept by whoever combines.
   const Trans* header = nullptr;
-  std::shared_ptr<Trans> ownHeader;
   // The action it was split from, while the parts above are those of that
   // action: reassembling gives it back.
   NormStmRef action = nullptr;
@@ -38,7 +38,14 @@ NormStmRef joinStm(NormStmRef a, NormStmRef b, CompositionContext& cx);
 SplitTrans breakTrans(const Trans& t, CompositionContext& cx);
 
 // before ; communication ; after ; To targets, the Null parts left out.
-Trans reassemble(SplitTrans s, CompositionContext& cx);
+NormStmRef reassembledAction(const SplitTrans& s, CompositionContext& cx);
+
+// The header of `from` (lower, interval, sources, the label's comms and
+// parts) copied into `to`.
+void copyHeader(const Trans& from, Trans& to);
+
+// The transition of s: its header copied, its action reassembled.
+Trans reassemble(const SplitTrans& s, CompositionContext& cx);
 
 // The port of every Comm, Send, Receive and Sync reachable through Seq
 // nodes renamed; other statements are kept.

@@ -3,64 +3,151 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <unordered_map>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "base/internal_failure.h"
 #include "compile/compose/composition_comm.h"
+#include "compile/compose/composition_name_index.h"
 #include "compile/compose/composition_shared_check.h"
 #include "compile/compose/composition_split.h"
-#include "compile/convert/var_uses.h"
 
 namespace velc {
 
 namespace {
 
-// One branch's transitions split at their communication.
-struct SplitBranch {
+// The transitions of all branches split at their communication, branch
+// after branch in one list.
+struct SplitBranches {
   std::vector<SplitTrans> transitions;
+  std::vector<std::size_t> firsts;  // where each branch begins, then the end
   std::vector<std::optional<PartUses>> uses;  // filled when the check needs them
 
+  std::size_t branchCount() const { return firsts.size() - 1; }
   const PartUses& usesOf(std::size_t k) {
     if (!uses[k]) uses[k] = partUses(transitions[k]);
     return *uses[k];
   }
 };
 
-SplitBranch splitBranch(const ComposedBranch& b, CompositionContext& cx) {
-  SplitBranch out;
-  out.transitions.reserve(b.process->transitions.size());
+SplitBranches splitBranches(const std::vector<ComposedBranch>& branches, CompositionContext& cx) {
+  SplitBranches out;
+  std::size_t all = 0;
+  for (const ComposedBranch& b : branches) all += b.process->transitions.size();
+  out.transitions.reserve(all);
+  out.firsts.reserve(branches.size() + 1);
   try {
-    for (const Trans& t : b.process->transitions) out.transitions.push_back(breakTrans(t, cx));
+    for (const ComposedBranch& b : branches) {
+      out.firsts.push_back(out.transitions.size());
+      for (const Trans& t : b.process->transitions) out.transitions.push_back(breakTrans(t, cx));
+    }
   } catch (const Bye&) {
     throw;
   } catch (const std::exception&) {
     reportUnexpectedFailure("breakTrans", cx.phase);
   }
+  out.firsts.push_back(out.transitions.size());
   // Some 150 bytes a transition, which only the shared-variable check reads.
   if (cx.options->checkShared) out.uses.resize(out.transitions.size());
   return out;
 }
 
-// A transition of a branch: (branch, position in its list).
-using TransitionAt = std::pair<std::size_t, std::size_t>;
-
-// Per port, one index over all branches: the branches that synchronise on
-// it (in branch order) and the transitions that communicate on it (in
-// branch order, then in each branch's order).
+// Per synchronised port, one index over all branches: the branches that
+// synchronise on it (in branch order) and the transitions that communicate
+// on it (their positions in the split list, so in branch order, then in
+// each branch's order).
 struct PortIndex {
-  std::vector<std::size_t> partners;
-  std::vector<TransitionAt> transitions;
+  std::string_view name;
+  std::span<const std::size_t> partners;
+  std::span<const std::size_t> transitions;
 
   bool synchronises(std::size_t branch) const {
     return std::binary_search(partners.begin(), partners.end(), branch);
   }
   // The transitions of one branch on the port: a run of `transitions`.
-  std::pair<std::size_t, std::size_t> runOf(std::size_t branch) const {
-    auto first = std::lower_bound(transitions.begin(), transitions.end(), TransitionAt{branch, 0});
-    auto last = std::lower_bound(first, transitions.end(), TransitionAt{branch + 1, 0});
+  std::pair<std::size_t, std::size_t> runOf(std::size_t branch, const SplitBranches& split) const {
+    auto first = std::lower_bound(transitions.begin(), transitions.end(), split.firsts[branch]);
+    auto last = std::lower_bound(first, transitions.end(), split.firsts[branch + 1]);
     return {static_cast<std::size_t>(first - transitions.begin()), static_cast<std::size_t>(last - first)};
   }
+};
+
+// Lists of values by key, all in one vector: the values of key i are
+// values[starts[i], starts[i + 1]), in the order of `items`.
+struct GroupedLists {
+  std::vector<std::size_t> starts;
+  std::vector<std::size_t> values;
+
+  GroupedLists(std::size_t keys, const std::vector<std::pair<std::size_t, std::size_t>>& items)
+      : starts(keys + 1, 0), values(items.size()) {
+    for (const auto& [key, value] : items) ++starts[key + 1];
+    for (std::size_t i = 0; i < keys; ++i) starts[i + 1] += starts[i];
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const auto& [key, value] : items) values[next[key]++] = value;
+  }
+  std::span<const std::size_t> of(std::size_t key) const {
+    return std::span<const std::size_t>(values).subspan(starts[key], starts[key + 1] - starts[key]);
+  }
+};
+
+// The synchronised ports in the order the branches first list them, their
+// partners and their transitions. Each split transition's port is looked
+// up once, here.
+class PortTable {
+ public:
+  PortTable(const std::vector<ComposedBranch>& branches, const SplitBranches& split)
+      : partners_(indexPorts(branches)), transitions_(indexTransitions(split)) {}
+
+  std::size_t size() const { return names_.size(); }
+  PortIndex port(std::size_t i) const { return PortIndex{names_.name(i), partners_.of(i), transitions_.of(i)}; }
+  // Whether split transition k of `branch` synchronises.
+  bool synchronisedIn(std::size_t k, std::size_t branch) const {
+    return portOf_[k] != kNone && port(portOf_[k]).synchronises(branch);
+  }
+
+ private:
+  static constexpr std::size_t kNone = NameIndex::kNone;
+
+  GroupedLists indexPorts(const std::vector<ComposedBranch>& branches) {
+    std::size_t listed = 0;
+    for (const ComposedBranch& b : branches) listed += b.syncPorts->size();
+    names_ = NameIndex(listed);
+    std::vector<std::pair<std::size_t, std::size_t>> partners;  // (port, branch), each pair once
+    partners.reserve(listed);
+    std::vector<std::size_t> lastPartner;
+    for (std::size_t b = 0; b < branches.size(); ++b) {
+      for (const std::string& p : *branches[b].syncPorts) {
+        auto [port, added] = names_.insert(p);
+        if (added) lastPartner.push_back(kNone);
+        if (lastPartner[port] == b) continue;
+        lastPartner[port] = b;
+        partners.emplace_back(port, b);
+      }
+    }
+    return GroupedLists(names_.size(), partners);
+  }
+
+  GroupedLists indexTransitions(const SplitBranches& split) {
+    portOf_.assign(split.transitions.size(), kNone);
+    std::vector<std::pair<std::size_t, std::size_t>> onPorts;  // (port, transition)
+    if (names_.size() > 0) {
+      for (std::size_t k = 0; k < split.transitions.size(); ++k) {
+        const std::string_view port = split.transitions[k].port;
+        if (port.empty()) continue;
+        const std::size_t p = names_.find(port);
+        portOf_[k] = p;
+        if (p != kNone) onPorts.emplace_back(p, k);
+      }
+    }
+    return GroupedLists(names_.size(), onPorts);
+  }
+
+  // Filled while the lists below are built, so declared before them.
+  NameIndex names_;
+  std::vector<std::size_t> portOf_;  // per split transition, kNone when not synchronised
+  GroupedLists partners_;
+  GroupedLists transitions_;
 };
 
 // What synchronise works in, kept from one port to the next.
@@ -71,16 +158,16 @@ struct SyncBuffers {
 };
 
 // The transitions of every admissible combination on one port.
-void synchronise(const std::string& port, const PortIndex& index, std::vector<SplitBranch>& split,
-                 std::vector<Trans>& out, SyncBuffers& buffers, CompositionContext& cx) {
-  const std::vector<std::size_t>& partners = index.partners;
+void synchronise(const PortIndex& index, SplitBranches& split, std::vector<Trans>& out, SyncBuffers& buffers,
+                 CompositionContext& cx) {
+  const std::span<const std::size_t> partners = index.partners;
   std::vector<std::size_t>& firsts = buffers.firsts;
   std::vector<std::size_t>& sizes = buffers.sizes;
   firsts.clear();
   sizes.clear();
   for (std::size_t b : partners) {
-    auto [first, size] = index.runOf(b);
-    if (size == 0) refuseCompilation("no interactions on synchronized port " + port, cx.phase);
+    auto [first, size] = index.runOf(b, split);
+    if (size == 0) refuseCompilation("no interactions on synchronized port " + std::string(index.name), cx.phase);
     firsts.push_back(first);
     sizes.push_back(size);
   }
@@ -90,42 +177,36 @@ void synchronise(const std::string& port, const PortIndex& index, std::vector<Sp
   uses.assign(partners.size(), nullptr);
   forEachCombination(sizes, [&](const std::vector<std::size_t>& indices) {
     for (std::size_t i = 0; i < partners.size(); ++i) {
-      const std::size_t k = index.transitions[firsts[i] + indices[i]].second;
-      combination[i] = &split[partners[i]].transitions[k];
-      if (cx.options->checkShared) uses[i] = &split[partners[i]].usesOf(k);
+      const std::size_t k = index.transitions[firsts[i] + indices[i]];
+      combination[i] = &split.transitions[k];
+      if (cx.options->checkShared) uses[i] = &split.usesOf(k);
     }
     if (cx.options->checkShared) checkSharedVariables(uses, cx);
-    out.push_back(reassemble(mkComm(combination, cx), cx));
+    Trans& t = out.emplace_back();
+    const SplitTrans combined = mkComm(combination, t, cx);
+    t.action = reassembledAction(combined, cx);
+    t.label.port = combined.port;
   });
-}
-
-bool synchronisedIn(const std::unordered_map<std::string, PortIndex>& ports, const std::string& port,
-                    std::size_t branch) {
-  auto it = ports.find(port);
-  return it != ports.end() && it->second.synchronises(branch);
 }
 
 // How many transitions the product has: one per combination on each
 // synchronised port, and every transition that does not synchronise. A
 // count past a few million is left to the vector's growth.
-std::size_t countTransitions(const NameList& synchronised, const std::unordered_map<std::string, PortIndex>& ports,
-                             const std::vector<SplitBranch>& split) {
+std::size_t countTransitions(const PortTable& table, const SplitBranches& split) {
   constexpr std::size_t kMost = std::size_t{1} << 22;
-  std::size_t all = 0;
-  for (const SplitBranch& b : split) all += b.transitions.size();
   std::size_t combinations = 0;
   std::size_t synchronising = 0;
-  for (const std::string& p : synchronised) {
-    const PortIndex& index = ports.at(p);
+  for (std::size_t p = 0; p < table.size(); ++p) {
+    const PortIndex index = table.port(p);
     std::size_t product = 1;
     for (std::size_t b : index.partners) {
-      const std::size_t run = index.runOf(b).second;
+      const std::size_t run = index.runOf(b, split).second;
       synchronising += run;
       product = std::min(kMost, product * run);
     }
     combinations = std::min(kMost, combinations + product);
   }
-  return std::min(kMost, combinations + (all - synchronising));
+  return std::min(kMost, combinations + (split.transitions.size() - synchronising));
 }
 
 template <class T>
@@ -136,36 +217,22 @@ void append(std::vector<T>& to, const std::vector<T>& from) {
 }  // namespace
 
 NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionContext& cx) {
-  std::vector<SplitBranch> split;
-  split.reserve(branches.size());
-  for (const ComposedBranch& b : branches) split.push_back(splitBranch(b, cx));
+  SplitBranches split = splitBranches(branches, cx);
+  const PortTable table(branches, split);
 
-  // The synchronised ports in the order the branches list them, each with
-  // its partners and the transitions on it.
-  NameList allPorts;
-  std::unordered_map<std::string, PortIndex> ports;
-  for (std::size_t b = 0; b < branches.size(); ++b) {
-    for (const std::string& p : *branches[b].syncPorts) {
-      allPorts.push_back(p);
-      std::vector<std::size_t>& list = ports[p].partners;
-      if (list.empty() || list.back() != b) list.push_back(b);
-    }
-  }
-  for (std::size_t b = 0; b < split.size(); ++b)
-    for (std::size_t k = 0; k < split[b].transitions.size(); ++k)
-      if (auto it = ports.find(split[b].transitions[k].port); it != ports.end())
-        it->second.transitions.emplace_back(b, k);
-
-  const NameList synchronised = uniqueNames(allPorts);
   norm::ProcessDef composed;
-  composed.transitions.reserve(countTransitions(synchronised, ports, split));
+  composed.transitions.reserve(countTransitions(table, split));
   SyncBuffers buffers;
-  for (const std::string& p : synchronised) synchronise(p, ports.at(p), split, composed.transitions, buffers, cx);
-  for (std::size_t b = 0; b < split.size(); ++b)
-    for (SplitTrans& t : split[b].transitions)
-      if (!synchronisedIn(ports, t.port, b)) composed.transitions.push_back(reassemble(std::move(t), cx));
+  for (std::size_t p = 0; p < table.size(); ++p) synchronise(table.port(p), split, composed.transitions, buffers, cx);
+  for (std::size_t b = 0; b < split.branchCount(); ++b)
+    for (std::size_t k = split.firsts[b]; k < split.firsts[b + 1]; ++k)
+      if (!table.synchronisedIn(k, b)) composed.transitions.push_back(reassemble(split.transitions[k], cx));
 
+  std::size_t nameLength = branches.size();
+  for (const ComposedBranch& b : branches) nameLength += b.process->name.size();
+  composed.name.reserve(nameLength);
   std::vector<std::string> initial;
+  initial.reserve(branches.size());
   for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
     const norm::ProcessDef& p = *it->process;
     if (it != branches.rbegin()) composed.name += "_";
@@ -174,13 +241,25 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
     if (to == nullptr) reportUnexpectedFailure("composition", cx.phase);
     append(initial, to->targets);
   }
+  std::size_t states = 0, tmps = 0, vars = 0, portDecls = 0;
   for (const ComposedBranch& b : branches) {
-    append(composed.states, b.process->states);
+    states += b.process->states.size();
+    tmps += b.process->tmps.size();
+    vars += b.process->vars.size();
+    portDecls += b.process->portDecls.size();
+  }
+  composed.states.reserve(states);
+  composed.tmps.reserve(tmps);
+  composed.vars.reserve(vars);
+  composed.portDecls.reserve(portDecls);
+  // The states reversed as a whole: the last branch's first, each reversed.
+  for (auto it = branches.rbegin(); it != branches.rend(); ++it)
+    composed.states.insert(composed.states.end(), it->process->states.rbegin(), it->process->states.rend());
+  for (const ComposedBranch& b : branches) {
     append(composed.tmps, b.process->tmps);
     append(composed.vars, b.process->vars);
     append(composed.portDecls, b.process->portDecls);
   }
-  std::reverse(composed.states.begin(), composed.states.end());
   composed.init = cx.stm(norm::To{std::move(initial)});
   return cx.arena->make<NormDecl>(NormDecl{std::move(composed)});
 }

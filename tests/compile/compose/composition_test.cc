@@ -132,6 +132,20 @@ TEST_F(Composition, NestedParallelSynchronisesAnInnerOpenPort) {
             "b1 [q] from b: q; to b\n");
 }
 
+// Ports synchronise in the order the branches first list them, a port
+// listed twice once; a branch that does not list a port keeps its
+// transitions on it.
+TEST_F(Composition, PortsSynchroniseInFirstListedOrderAmongTheBranchesListingThem) {
+  process("A", {"a"}, {trans("a1", "a", {sync("q"), to({"a"})}), trans("a2", "a", {sync("p"), to({"a"})})});
+  process("B", {"b"}, {trans("b1", "b", {sync("p"), to({"b"})}), trans("b2", "b", {sync("q"), to({"b"})})});
+  process("C", {"c"}, {trans("c1", "c", {sync("p"), to({"c"})})});
+  const norm::ProcessDef& p = compose(par({{inst("A"), {"q", "p", "q"}}, {inst("B"), {"p", "q"}}, {inst("C"), {}}}));
+  EXPECT_EQ(lines(p),
+            "b2,a1 [q] from a,b: q; to a, b\n"
+            "b1,a2 [p] from a,b: p; to a, b\n"
+            "c1 [p] from c: p; to c\n");
+}
+
 // A transition that every level keeps is split and reassembled once: the
 // enclosing levels take it as it is, so deep nesting does not copy a long
 // action again at each level.

@@ -116,10 +116,8 @@ bool dropped(const NormStm& s) {
   return false;
 }
 
-// The node is made in place from its alternative: a NormStm built first
-// and moved would cost a visit of the variant to move and one to destroy.
 NormStmRef seqOf(Arena& arena, NormStmRef first, NormStmRef second) {
-  return arena.make<NormStm>(norm::Seq{first, second});
+  return arena.make<NormStm>(NormStm{norm::Seq{first, second}});
 }
 
 }  // namespace

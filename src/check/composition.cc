@@ -149,7 +149,7 @@ class CompositionChecker {
 
   void portArgument(const InstanceComp& i, const std::string& name, const PortBinding& header) {
     const Location loc = i.name.location;
-    const auto* arg = cx_.local ? lookupAs<PortBinding>(*cx_.local, envKey(ns::port, name)) : nullptr;
+    const auto* arg = cx_.local ? lookupAs<PortBinding>(*cx_.local, key_(ns::port, name)) : nullptr;
     if (!arg) reportError(s_, err::unbound("port", name), "component instance", loc);
     bool fits = arg->profile().size() == header.profile().size();
     for (std::size_t k = 0; fits && k < header.profile().size(); ++k)
@@ -233,7 +233,7 @@ class CompositionChecker {
   // the last one found is kept (the check binds no process).
   const ProcessBinding* process(const std::string& name) {
     if (!lastProcess_ || name != lastName_) {
-      lastProcess_ = lookupAs<ProcessBinding>(s_.global, envKey(ns::process, name));
+      lastProcess_ = lookupAs<ProcessBinding>(s_.global, key_(ns::process, name));
       lastName_ = name;
     }
     return lastProcess_;
@@ -241,6 +241,7 @@ class CompositionChecker {
 
   ExpContext& cx_;
   CheckState& s_;
+  EnvKeyBuffer key_;
   std::string lastName_;
   const ProcessBinding* lastProcess_ = nullptr;
 };

@@ -81,9 +81,15 @@ using Binding =
 
 // Keys hashed as their bytes, looked up by string_view without building a
 // string. Updated in place; nothing walks a table, so its order is free.
+// FNV-1a: keys are a few bytes long, where it costs a fraction of the
+// library's general-purpose hash.
 struct EnvKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  std::size_t operator()(std::string_view key) const {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
 };
 using Env = std::unordered_map<std::string, Binding, EnvKeyHash, std::equal_to<>>;
 
@@ -98,6 +104,22 @@ inline constexpr char property = 'b';
 }  // namespace ns
 
 std::string envKey(char space, std::string_view name);
+
+// Builds lookup keys in one buffer kept by the caller, so that a lookup
+// repeated per instance or per port builds no string of its own.
+class EnvKeyBuffer {
+ public:
+  std::string_view operator()(char space, std::string_view name) {
+    key_.resize(2 + name.size());
+    key_[0] = space;
+    key_[1] = '%';
+    name.copy(key_.data() + 2, name.size());
+    return key_;
+  }
+
+ private:
+  std::string key_;
+};
 
 // Binds key, replacing an earlier binding of the same key.
 void insertEnv(Env& env, std::string key, Binding binding);

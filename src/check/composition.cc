@@ -44,8 +44,9 @@ class PortSet {
     return std::find(names_.begin(), names_.end(), name) != names_.end();
   }
 
- private:
   static constexpr std::size_t kLinearSearch = 16;
+
+ private:
   PortSpan names_;
   std::unordered_set<std::string_view> hashed_;
 };
@@ -58,6 +59,16 @@ Names missing(const Names& wanted, PortSpan offered) {
   for (const std::string& p : wanted)
     if (!set.has(p)) out.push_back(p);
   return out;
+}
+
+// Whether a short `offered` has every name of `wanted`: the check every
+// branch passes, made without building a set or a list of what is missing.
+// A long `offered` answers false and is left to missing().
+bool offersAll(PortSpan offered, const Names& wanted) {
+  if (offered.size() > PortSet::kLinearSearch) return wanted.empty();
+  for (const std::string& p : wanted)
+    if (std::find(offered.begin(), offered.end(), p) == offered.end()) return false;
+  return true;
 }
 
 const Names& explicitNames(const SyncPorts& s) {
@@ -205,6 +216,7 @@ class CompositionChecker {
 
   // Abandons the component when `wanted` names a port outside `sort`.
   void notInSort(const Names& wanted, PortSpan sort, const ParComp& par) {
+    if (offersAll(sort, wanted)) return;
     Names out = missing(wanted, sort);
     if (!out.empty())
       reportError(s_, err::syncPortsNotInSort(out, Names(sort.begin(), sort.end())), "composition",

@@ -200,13 +200,15 @@ class CompositionChecker {
       if (globalAll || std::holds_alternative<SyncAll>(own)) {
         const PortSpan sort = branches[k].sort();
         ports.assign(sort.begin(), sort.end());
+      } else if (global.empty()) {
+        ports = explicitNames(own);
       } else {
         ports.reserve(global.size() + explicitNames(own).size());
         ports = global;
         for (const std::string& p : explicitNames(own))
           if (!inGlobal.has(p)) ports.push_back(p);
       }
-      checked.push_back(ParBranch{branches[k].composition, SyncList{std::move(ports)}});
+      checked.emplace_back(branches[k].composition, SyncList{std::move(ports)});
     }
 
     auto* result =

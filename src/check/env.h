@@ -110,15 +110,21 @@ std::string envKey(char space, std::string_view name);
 class EnvKeyBuffer {
  public:
   std::string_view operator()(char space, std::string_view name) {
-    key_.resize(2 + name.size());
-    key_[0] = space;
-    key_[1] = '%';
-    name.copy(key_.data() + 2, name.size());
-    return key_;
+    const std::size_t n = name.size() + 2;
+    char* out = short_;
+    if (n > sizeof short_) {
+      long_.resize(n);
+      out = long_.data();
+    }
+    out[0] = space;
+    out[1] = '%';
+    name.copy(out + 2, name.size());
+    return {out, n};
   }
 
  private:
-  std::string key_;
+  char short_[32] = {};
+  std::string long_;
 };
 
 // Binds key, replacing an earlier binding of the same key.

@@ -165,7 +165,7 @@ void checkInitComponent(const ComponentDecl& c, const ParamTable& params, const 
         if (e.rights.empty() ||
             std::find(e.rights.begin(), e.rights.end(), ParamAttr::Read) != e.rights.end())
           reads.insert(ref->name);
-      } else {
+      } else if (!arg->is<BoolExp>() && !arg->is<IntExp>()) {  // a literal reads nothing
         reads.merge(readVars(arg));
       }
     }

@@ -44,8 +44,9 @@ class PortSet {
     return std::find(names_.begin(), names_.end(), name) != names_.end();
   }
 
- private:
   static constexpr std::size_t kLinearSearch = 16;
+
+ private:
   PortSpan names_;
   std::unordered_set<std::string_view> hashed_;
 };
@@ -58,6 +59,16 @@ Names missing(const Names& wanted, PortSpan offered) {
   for (const std::string& p : wanted)
     if (!set.has(p)) out.push_back(p);
   return out;
+}
+
+// Whether a short `offered` has every name of `wanted`: the check every
+// branch passes, made without building a set or a list of what is missing.
+// A long `offered` answers false and is left to missing().
+bool offersAll(PortSpan offered, const Names& wanted) {
+  if (offered.size() > PortSet::kLinearSearch) return wanted.empty();
+  for (const std::string& p : wanted)
+    if (std::find(offered.begin(), offered.end(), p) == offered.end()) return false;
+  return true;
 }
 
 const Names& explicitNames(const SyncPorts& s) {
@@ -149,7 +160,7 @@ class CompositionChecker {
 
   void portArgument(const InstanceComp& i, const std::string& name, const PortBinding& header) {
     const Location loc = i.name.location;
-    const auto* arg = cx_.local ? lookupAs<PortBinding>(*cx_.local, envKey(ns::port, name)) : nullptr;
+    const auto* arg = cx_.local ? lookupAs<PortBinding>(*cx_.local, key_(ns::port, name)) : nullptr;
     if (!arg) reportError(s_, err::unbound("port", name), "component instance", loc);
     bool fits = arg->profile().size() == header.profile().size();
     for (std::size_t k = 0; fits && k < header.profile().size(); ++k)
@@ -189,13 +200,15 @@ class CompositionChecker {
       if (globalAll || std::holds_alternative<SyncAll>(own)) {
         const PortSpan sort = branches[k].sort();
         ports.assign(sort.begin(), sort.end());
+      } else if (global.empty()) {
+        ports = explicitNames(own);
       } else {
         ports.reserve(global.size() + explicitNames(own).size());
         ports = global;
         for (const std::string& p : explicitNames(own))
           if (!inGlobal.has(p)) ports.push_back(p);
       }
-      checked.push_back(ParBranch{branches[k].composition, SyncList{std::move(ports)}});
+      checked.emplace_back(branches[k].composition, SyncList{std::move(ports)});
     }
 
     auto* result =
@@ -205,6 +218,7 @@ class CompositionChecker {
 
   // Abandons the component when `wanted` names a port outside `sort`.
   void notInSort(const Names& wanted, PortSpan sort, const ParComp& par) {
+    if (offersAll(sort, wanted)) return;
     Names out = missing(wanted, sort);
     if (!out.empty())
       reportError(s_, err::syncPortsNotInSort(out, Names(sort.begin(), sort.end())), "composition",
@@ -233,7 +247,7 @@ class CompositionChecker {
   // the last one found is kept (the check binds no process).
   const ProcessBinding* process(const std::string& name) {
     if (!lastProcess_ || name != lastName_) {
-      lastProcess_ = lookupAs<ProcessBinding>(s_.global, envKey(ns::process, name));
+      lastProcess_ = lookupAs<ProcessBinding>(s_.global, key_(ns::process, name));
       lastName_ = name;
     }
     return lastProcess_;
@@ -241,6 +255,7 @@ class CompositionChecker {
 
   ExpContext& cx_;
   CheckState& s_;
+  EnvKeyBuffer key_;
   std::string lastName_;
   const ProcessBinding* lastProcess_ = nullptr;
 };

@@ -3,11 +3,9 @@
 namespace velc {
 
 std::string envKey(char space, std::string_view name) {
-  std::string key;
-  key.reserve(name.size() + 2);
-  key += space;
-  key += '%';
-  key += name;
+  std::string key(name.size() + 2, space);
+  key[1] = '%';
+  name.copy(key.data() + 2, name.size());
   return key;
 }
 

@@ -81,9 +81,15 @@ using Binding =
 
 // Keys hashed as their bytes, looked up by string_view without building a
 // string. Updated in place; nothing walks a table, so its order is free.
+// FNV-1a: keys are a few bytes long, where it costs a fraction of the
+// library's general-purpose hash.
 struct EnvKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  std::size_t operator()(std::string_view key) const {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
 };
 using Env = std::unordered_map<std::string, Binding, EnvKeyHash, std::equal_to<>>;
 
@@ -98,6 +104,28 @@ inline constexpr char property = 'b';
 }  // namespace ns
 
 std::string envKey(char space, std::string_view name);
+
+// Builds lookup keys in one buffer kept by the caller, so that a lookup
+// repeated per instance or per port builds no string of its own.
+class EnvKeyBuffer {
+ public:
+  std::string_view operator()(char space, std::string_view name) {
+    const std::size_t n = name.size() + 2;
+    char* out = short_;
+    if (n > sizeof short_) {
+      long_.resize(n);
+      out = long_.data();
+    }
+    out[0] = space;
+    out[1] = '%';
+    name.copy(out + 2, name.size());
+    return {out, n};
+  }
+
+ private:
+  char short_[32] = {};
+  std::string long_;
+};
 
 // Binds key, replacing an earlier binding of the same key.
 void insertEnv(Env& env, std::string key, Binding binding);

@@ -557,11 +557,15 @@ const Binding& lookupVar(std::string_view context, const std::string& name, ExpC
   reportError(cx.state, err::unbound("variable", name), context, location);
 }
 
+// A literal true or false, as every instance of a ring is given, is typed
+// without setting up a walker and its memo.
 const TypeExp* inferExp(Exp* e, ExpContext& cx, Location location) {
+  if (e->is<BoolExp>()) return boolTy();
   return Typer(cx, location).infer(e);
 }
 
 void annotateExp(Exp* e, const TypeExp* type, ExpContext& cx, Location location) {
+  if (e->is<BoolExp>()) return;  // carries no type
   Annotator(cx, location).annotate(e, type);
 }
 

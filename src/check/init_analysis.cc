@@ -148,8 +148,12 @@ void checkInitComponent(const ComponentDecl& c, const ParamTable& params, const 
   if (done == out.end()) throw InitFailure{"Option"};
   const NameSet& set = done->second;
 
+  // A large body instantiates the same few processes over and over: the
+  // entry last found is kept.
+  auto entries = params.end();
   for (const InstanceComp* inst : instancesOf(c.body)) {
-    auto entries = params.find(inst->name.name);
+    if (entries == params.end() || entries->first != inst->name.name)
+      entries = params.find(inst->name.name);
     if (entries == params.end()) throw InitFailure{"Option"};
     if (entries->second.size() != inst->valueArgs.size()) throw InitFailure{"UnequalLengths"};
     NameSet reads;
@@ -161,7 +165,7 @@ void checkInitComponent(const ComponentDecl& c, const ParamTable& params, const 
         if (e.rights.empty() ||
             std::find(e.rights.begin(), e.rights.end(), ParamAttr::Read) != e.rights.end())
           reads.insert(ref->name);
-      } else {
+      } else if (!arg->is<BoolExp>() && !arg->is<IntExp>()) {  // a literal reads nothing
         reads.merge(readVars(arg));
       }
     }

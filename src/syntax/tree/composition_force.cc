@@ -27,9 +27,11 @@ Exp* forceInstanceArg(const DeferredAction& a, ReducerContext& ctx) {
 }
 
 // instance, 203: IDENT portArgs valueArgs.
+// Filled in place: a ring has an instance per process, and moving one into
+// its node would copy the name and the lists once more.
 Composition* forceInstance(const DeferredAction& a, ReducerContext& ctx) {
-  InstanceComp inst;
-  inst.name = a.ident(0);
+  Composition* node = makeNode<Composition>(ctx, Composition{InstanceComp{a.ident(0), {}, {}}});
+  InstanceComp& inst = std::get<InstanceComp>(node->node);
   const DeferredAction& ports = a.sub(1);  // 215 empty; 216 [ identList ]
   if (ports.rule == 216) inst.portArgs = forceNameList(ports.sub(1), ctx);
   const DeferredAction& values = a.sub(2);  // 217 empty; 218 ( list )
@@ -40,7 +42,7 @@ Composition* forceInstance(const DeferredAction& a, ReducerContext& ctx) {
       if (p->rule != 220) break;
     }
   }
-  return makeNode<Composition>(ctx, Composition{std::move(inst)});
+  return node;
 }
 
 // parBranch: 208 sync ARROW parComposition; 209 parComposition;

@@ -208,7 +208,7 @@ class CompositionChecker {
         for (const std::string& p : explicitNames(own))
           if (!inGlobal.has(p)) ports.push_back(p);
       }
-      checked.emplace_back(branches[k].composition, SyncList{std::move(ports)});
+      checked.push_back(ParBranch{branches[k].composition, SyncList{std::move(ports)}});
     }
 
     auto* result =

@@ -320,6 +320,12 @@ bool initRunsOnDeclaredNames(const norm::ProcessDef& p) {
   return true;
 }
 
+bool initialValuesAreConstant(const norm::ProcessDef& p) {
+  for (const VarEntry& x : p.vars)
+    if (!x.value || !isConstantValue(x.value)) return false;
+  return true;
+}
+
 NormStmRef renameInstanceInit(const norm::ProcessDef& declared, const norm::ProcessDef& made, Arena& arena,
                               const PhaseContext& phase) {
   if (declared.params.size() != made.params.size() || declared.tmps.size() != made.tmps.size() ||

@@ -62,6 +62,10 @@ NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, 
 // renaming refuses (so renaming it later fails no differently).
 bool initRunsOnDeclaredNames(const norm::ProcessDef& p);
 
+// Whether every declared variable of the process has a constant initial
+// value, one that reads no variable.
+bool initialValuesAreConstant(const norm::ProcessDef& p);
+
 // The init statement of `declared` renamed for `made`, an instance of it
 // that instantiate made with keepInit, as instantiate would have renamed it.
 NormStmRef renameInstanceInit(const norm::ProcessDef& declared, const norm::ProcessDef& made, Arena& arena,

@@ -61,6 +61,8 @@ class Unfolder {
     // names rather than a renamed copy; decided at the first instance.
     bool decided = false;
     bool initOnDeclaredNames = false;
+    // Whether its variables' initial values are constants besides.
+    bool constantValues = false;
     // Its variables under their declared names, in the order of the
     // instance's stores: each instance sets the values before its run.
     InstanceValues named{nullptr};
@@ -74,6 +76,7 @@ class Unfolder {
       for (const ParamEntry& param : p.params) byRef = byRef || param.kind == ParamKind::ByRef;
       facts.initOnDeclaredNames = !byRef && initRunsOnDeclaredNames(p);
       facts.decided = true;
+      facts.constantValues = facts.initOnDeclaredNames && initialValuesAreConstant(p);
       if (facts.initOnDeclaredNames) {
         for (const VarEntry& t : p.tmps) facts.named.tmps.add(t.name, nullptr);
         for (const VarEntry& x : p.vars) facts.named.vars.add(x.name, nullptr);
@@ -131,23 +134,43 @@ class Unfolder {
     return evalInitStatement(shared.empty() ? init : substStm(init, sharedNames, arena_), v.tmps, v.vars, eval_);
   }
 
-  // Runs the declaration's own init statement for the instance p on the
-  // declared names, into facts.named, and gives the targets' flat names.
-  // Any failure, silent here, answers false: the caller then runs the
-  // renamed statement, which reports it.
-  bool runOnDeclaredNames(const norm::ProcessDef& declared, ProcessFacts& facts, const norm::ProcessDef& p,
-                          const InstanceValues& v, const ValueStore* enclosing, std::vector<std::string>& targets) {
-    InstanceValues& named = facts.named;
+  // Whether the declared names fit the instance p: one per variable and
+  // state, and none of its variables' flat names held by the enclosing
+  // stores, which are read before the instance's own.
+  static bool declaredNamesFit(const norm::ProcessDef& declared, const InstanceValues& named,
+                               const norm::ProcessDef& p, const ValueStore* enclosing) {
     if (named.tmps.entries().size() != p.tmps.size() || named.vars.entries().size() != p.vars.size() ||
         declared.states.size() != p.states.size())
       return false;
-    // A declared variable's flat name is read through the enclosing stores
-    // before the instance's own: one held there would give another value.
     if (enclosing)
       for (const VarEntry& x : p.vars)
         if (enclosing->find(x.name)) return false;
-    for (std::size_t i = 0; i < p.tmps.size(); ++i) named.tmps.replaceAt(i, v.tmps.entries()[i].value);
-    for (std::size_t i = 0; i < p.vars.size(); ++i) named.vars.replaceAt(i, v.vars.entries()[i].value);
+    return true;
+  }
+
+  // setValues into the declared names' stores, for initial values that are
+  // constants: they read no variable, so the names do not matter, and an
+  // error quotes them as setValues would.
+  void setDeclaredValues(InstanceValues& named, const norm::ProcessDef& p, const ValueStore& values) {
+    for (std::size_t i = 0; i < p.tmps.size(); ++i) {
+      NormExpRef value = values.find(p.tmps[i].name);
+      if (!value) throw UnfoldFailure{"temporary without a value"};
+      named.tmps.replaceAt(i, value);
+    }
+    for (std::size_t i = 0; i < p.vars.size(); ++i) named.vars.replaceAt(i, evalExp(p.vars[i].value, named.vars, eval_));
+  }
+
+  static void copyValues(const InstanceValues& v, InstanceValues& named) {
+    for (std::size_t i = 0; i < v.tmps.entries().size(); ++i) named.tmps.replaceAt(i, v.tmps.entries()[i].value);
+    for (std::size_t i = 0; i < v.vars.entries().size(); ++i) named.vars.replaceAt(i, v.vars.entries()[i].value);
+  }
+
+  // Runs the declaration's own init statement for the instance p on the
+  // declared names, whose stores hold the instance's values, and gives the
+  // targets' flat names. Any failure, silent here, answers false: the
+  // caller then runs the renamed statement, which reports it.
+  bool runOnDeclaredNames(const norm::ProcessDef& declared, InstanceValues& named, const norm::ProcessDef& p,
+                          std::vector<std::string>& targets) {
     try {
       targets = evalInitStatement(declared.init, named.tmps, named.vars, silentEval_);
     } catch (const Bye&) {
@@ -174,12 +197,22 @@ class Unfolder {
                       const RenamingList& shared, const ValueStore* enclosing, NormDecl* made,
                       const norm::ProcessDef* declared, ProcessFacts* facts) {
     InstanceValues v(enclosing);
-    setValues(v, p.tmps, p.vars, values, shared);
+    bool valuesSet = false;
     std::vector<std::string> targets;
     const InstanceValues* left = &v;
-    if (declared && runOnDeclaredNames(*declared, *facts, p, v, enclosing, targets)) {
-      left = &facts->named;
-    } else {
+    if (declared && declaredNamesFit(*declared, facts->named, p, enclosing)) {
+      if (facts->constantValues) {
+        setDeclaredValues(facts->named, p, values);
+      } else {
+        setValues(v, p.tmps, p.vars, values, shared);
+        valuesSet = true;
+        copyValues(v, facts->named);
+      }
+      if (runOnDeclaredNames(*declared, facts->named, p, targets)) left = &facts->named;
+    }
+    if (left == &v) {
+      // Initial values evaluated once already evaluate again without a word.
+      if (!valuesSet) setValues(v, p.tmps, p.vars, values, shared);
       NormStmRef init = declared ? renameInstanceInit(*declared, p, initScratch_, phase_) : p.init;
       targets = runInit(v, init, shared);
     }

@@ -225,6 +225,28 @@ M
   }
 }
 
+// So does an init that reads initial values computed from the parameters.
+TEST(Unfold, InstancesRunTheSharedInitOnValuesOfTheirParameters) {
+  const char* source = R"(process P (k : int) is
+  states s, t
+  var x : int := k * 10, y : bool := false
+  init if x > 15 then y := true; to t else to s end
+  from s to s
+component M is par P (1) || P (2) end
+M
+)";
+  UnfoldRun run;
+  ASSERT_NE(run.unfold(source, "M"), nullptr) << run.errors();
+  const norm::ProcessDef& p1 = *run.unfolded("P_1");
+  const norm::ProcessDef& p2 = *run.unfolded("P_2");
+  EXPECT_EQ(p1.vars[0].value->as<norm::IntConst>()->value, 10);
+  EXPECT_TRUE(p1.vars[1].value->is<norm::False>());
+  EXPECT_EQ(p1.init->as<norm::To>()->targets, Names{"P_1_ss"});
+  EXPECT_EQ(p2.vars[0].value->as<norm::IntConst>()->value, 20);
+  EXPECT_TRUE(p2.vars[1].value->is<norm::True>());
+  EXPECT_EQ(p2.init->as<norm::To>()->targets, Names{"P_2_st"});
+}
+
 // An init statement that fails for one instance only, after others ran it,
 // reports the failure with the instance's flat names.
 TEST(Unfold, InitErrorsOfALaterInstanceQuoteItsFlatNames) {

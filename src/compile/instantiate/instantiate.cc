@@ -66,6 +66,45 @@ bool assignsConstantsOnly(NormStmRef init) {
   return true;
 }
 
+// Whether an expression holds a LetExp, which renaming refuses.
+bool holdsLetExp(NormExpRef e) {
+  InlineStack<NormExpRef, 16> pending;
+  pending.push_back(e);
+  auto all = [&pending](const NormExpList& xs) {
+    for (NormExpRef x : xs) pending.push_back(x);
+  };
+  while (!pending.empty()) {
+    const NormExp& x = *pending.back();
+    pending.pop_back();
+    if (x.is<norm::LetExp>()) return true;
+    if (const auto* n = x.as<norm::Construct>()) pending.push_back(n->argument);
+    else if (const auto* n = x.as<norm::Matches>()) pending.push_back(n->value);
+    else if (const auto* n = x.as<norm::Destr>()) pending.push_back(n->value);
+    else if (const auto* n = x.as<norm::Field>()) pending.push_back(n->record);
+    else if (const auto* n = x.as<norm::Unary>()) pending.push_back(n->operand);
+    else if (const auto* n = x.as<norm::Index>()) {
+      pending.push_back(n->array);
+      pending.push_back(n->index);
+    } else if (const auto* n = x.as<norm::Binary>()) {
+      pending.push_back(n->left);
+      pending.push_back(n->right);
+    } else if (const auto* n = x.as<norm::QueueBinary>()) {
+      pending.push_back(n->first);
+      pending.push_back(n->second);
+    } else if (const auto* n = x.as<norm::Cond>()) {
+      pending.push_back(n->condition);
+      pending.push_back(n->ifTrue);
+      pending.push_back(n->ifFalse);
+    } else if (const auto* n = x.as<norm::Call>()) all(n->args);
+    else if (const auto* n = x.as<norm::ExternCall>()) all(n->args);
+    else if (const auto* n = x.as<norm::QueueLit>()) all(n->elements);
+    else if (const auto* n = x.as<norm::ArrayLit>()) all(n->elements);
+    else if (const auto* n = x.as<norm::RecordLit>())
+      for (const norm::FieldValue& f : n->fields) pending.push_back(f.value);
+  }
+  return false;
+}
+
 std::string suffix(std::string_view kind, std::string_view name) {
   std::string out(kind);
   out += mangleName(name);
@@ -107,7 +146,7 @@ class Instantiator {
                const PhaseContext& phase)
       : prefix_(std::move(prefix)), binding_(binding), arena_(arena), initArena_(initArena), phase_(phase) {}
 
-  NormDeclRef process(const norm::ProcessDef& p, MemberSuffixes* suffixes) {
+  NormDeclRef process(const norm::ProcessDef& p, MemberSuffixes* suffixes, bool keepInit) {
     if (suffixes && !suffixes->made) makeSuffixes(p, *suffixes);
     if (suffixes && !fits(*suffixes, p)) suffixes = nullptr;
     aliases_.reserve(p.params.size() + p.tmps.size() + p.vars.size(), 0);
@@ -127,8 +166,12 @@ class Instantiator {
     out.portDecls = p.portDecls;
     out.priorities = p.priorities;
     const FlatStates states{&p.states, &out.states};
-    Arena& initTo = initArena_ && assignsConstantsOnly(p.init) ? *initArena_ : arena_;
-    out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, initTo, phase_);
+    if (keepInit) {
+      out.init = p.init;
+    } else {
+      Arena& initTo = initArena_ && assignsConstantsOnly(p.init) ? *initArena_ : arena_;
+      out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, initTo, phase_);
+    }
     out.transitions.reserve(p.transitions.size());
     RenamedLeaves leaves;
     for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states, leaves));
@@ -232,7 +275,8 @@ class Instantiator {
 }  // namespace
 
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
-                        const InstanceBinding* binding, Arena* initArena, MemberSuffixes* suffixes) {
+                        const InstanceBinding* binding, Arena* initArena, MemberSuffixes* suffixes,
+                        bool keepInit) {
   const auto* process = decl.as<norm::ProcessDef>();
   const auto* component = decl.as<norm::ComponentDef>();
   if (!process && !component) reportUnexpectedFailure("instantiate", phase);
@@ -241,7 +285,62 @@ NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, 
   if (!number) throw UnfoldFailure{"instance number overflow"};
   try {
     Instantiator instance(instancePrefix(name, *number), binding, arena, initArena, phase);
-    return process ? instance.process(*process, suffixes) : instance.component(*component);
+    return process ? instance.process(*process, suffixes, keepInit) : instance.component(*component);
+  } catch (const Bye&) {
+    throw;
+  } catch (...) {
+    reportUnexpectedFailure("instantiate", phase);
+  }
+}
+
+bool initRunsOnDeclaredNames(const norm::ProcessDef& p) {
+  if (!assignsConstantsOnly(p.init)) return false;
+  InlineStack<NormStmRef, 16> pending;
+  pending.push_back(p.init);
+  while (!pending.empty()) {
+    const NormStm& s = *pending.back();
+    pending.pop_back();
+    if (const auto* n = s.as<norm::Assign>()) {
+      if (holdsLetExp(n->target)) return false;
+    } else if (const auto* n = s.as<norm::Seq>()) {
+      pending.push_back(n->first);
+      pending.push_back(n->second);
+    } else if (const auto* n = s.as<norm::If>()) {
+      if (holdsLetExp(n->condition)) return false;
+      pending.push_back(n->thenPart);
+      pending.push_back(n->elsePart);
+    } else if (const auto* n = s.as<norm::While>()) {
+      if (holdsLetExp(n->condition)) return false;
+      pending.push_back(n->body);
+    } else if (const auto* n = s.as<norm::Foreach>()) {
+      if (holdsLetExp(n->variable)) return false;
+      pending.push_back(n->body);
+    }
+  }
+  return true;
+}
+
+bool initialValuesAreConstant(const norm::ProcessDef& p) {
+  for (const VarEntry& x : p.vars)
+    if (!x.value || !isConstantValue(x.value)) return false;
+  return true;
+}
+
+NormStmRef renameInstanceInit(const norm::ProcessDef& declared, const norm::ProcessDef& made, Arena& arena,
+                              const PhaseContext& phase) {
+  if (declared.params.size() != made.params.size() || declared.tmps.size() != made.tmps.size() ||
+      declared.vars.size() != made.vars.size() || declared.states.size() != made.states.size())
+    reportUnexpectedFailure("instantiate", phase);
+  // The renaming instantiate made: by-value parameters, then tmps, then vars.
+  RenamingList aliases;
+  aliases.reserve(declared.params.size() + declared.tmps.size() + declared.vars.size(), 0);
+  for (std::size_t i = 0; i < declared.params.size(); ++i)
+    if (declared.params[i].kind == ParamKind::ByValue) aliases.pushFront(made.params[i].name, declared.params[i].name);
+  for (std::size_t i = 0; i < declared.tmps.size(); ++i) aliases.pushFront(made.tmps[i].name, declared.tmps[i].name);
+  for (std::size_t i = 0; i < declared.vars.size(); ++i) aliases.pushFront(made.vars[i].name, declared.vars[i].name);
+  const FlatStates states{&declared.states, &made.states};
+  try {
+    return renameBoundStm(declared.init, aliases, made.name, states, nullptr, arena, phase);
   } catch (const Bye&) {
     throw;
   } catch (...) {

@@ -22,6 +22,10 @@
 //            are then nodes of decl or of the evaluation, never of the copy)
 //     suffixes optional, for a process: its member names, made on the first
 //            call and read on the next ones (always for the same decl)
+//     keepInit for a process: its init statement is left as the
+//            declaration's own, unrenamed (the caller runs it on the
+//            declared names, and renames it by renameInstanceInit if it
+//            must run it on the flat ones)
 // A declaration of another kind, or a failure while renaming, writes
 // "unexpected failure (instantiate), please report it" and stops the run;
 // an instance number that would overflow throws UnfoldFailure for the
@@ -50,6 +54,21 @@ struct MemberSuffixes {
 
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
                         const InstanceBinding* binding = nullptr, Arena* initArena = nullptr,
-                        MemberSuffixes* suffixes = nullptr);
+                        MemberSuffixes* suffixes = nullptr, bool keepInit = false);
+
+// Whether the process's init statement gives the same run on its declared
+// names as on an instance's flat names: it is made of the statements the
+// init evaluation runs, assigns constants only, and holds nothing that
+// renaming refuses (so renaming it later fails no differently).
+bool initRunsOnDeclaredNames(const norm::ProcessDef& p);
+
+// Whether every declared variable of the process has a constant initial
+// value, one that reads no variable.
+bool initialValuesAreConstant(const norm::ProcessDef& p);
+
+// The init statement of `declared` renamed for `made`, an instance of it
+// that instantiate made with keepInit, as instantiate would have renamed it.
+NormStmRef renameInstanceInit(const norm::ProcessDef& declared, const norm::ProcessDef& made, Arena& arena,
+                              const PhaseContext& phase);
 
 }  // namespace velc

@@ -43,6 +43,8 @@ class ValueStore : public ValueLookup {
   // Replaces the value of the first pair of the name in this store;
   // false when it holds none.
   bool replace(std::string_view name, NormExpRef value);
+  // Replaces the value of the i-th pair added.
+  void replaceAt(std::size_t i, NormExpRef value) { entries_[i].value = value; }
 
   const std::vector<StoredValue>& entries() const { return entries_; }
 

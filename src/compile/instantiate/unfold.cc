@@ -1,6 +1,7 @@
 #include "compile/instantiate/unfold.h"
 
 #include <limits>
+#include <ostream>
 
 #include "compile/convert/flat_names.h"
 #include "compile/convert/norm_alloc.h"
@@ -45,31 +46,69 @@ struct UnfoldEnv {
 // its declared variables, each store falling back on the one before.
 struct InstanceValues {
   explicit InstanceValues(const ValueStore* enclosing) : tmps(enclosing), vars(&tmps) {}
+  InstanceValues(const InstanceValues&) = delete;
+  InstanceValues& operator=(const InstanceValues&) = delete;
   ValueStore tmps;
   ValueStore vars;
 };
 
 class Unfolder {
+  // What the instances of one process declaration share.
+  struct ProcessFacts {
+    // Its member names, for its next instances.
+    MemberSuffixes suffixes;
+    // Whether its instances run its own init statement on the declared
+    // names rather than a renamed copy; decided at the first instance.
+    bool decided = false;
+    bool initOnDeclaredNames = false;
+    // Whether its variables' initial values are constants besides.
+    bool constantValues = false;
+    // Its variables under their declared names, in the order of the
+    // instance's stores: each instance sets the values before its run.
+    InstanceValues named{nullptr};
+  };
+
+  // Without by-reference parameters an instance's variables are its own:
+  // no shared variable stands for one, and no name can meet another.
+  static bool runsOnDeclaredNames(const norm::ProcessDef& p, ProcessFacts& facts) {
+    if (!facts.decided) {
+      bool byRef = false;
+      for (const ParamEntry& param : p.params) byRef = byRef || param.kind == ParamKind::ByRef;
+      facts.initOnDeclaredNames = !byRef && initRunsOnDeclaredNames(p);
+      facts.decided = true;
+      facts.constantValues = facts.initOnDeclaredNames && initialValuesAreConstant(p);
+      if (facts.initOnDeclaredNames) {
+        for (const VarEntry& t : p.tmps) facts.named.tmps.add(t.name, nullptr);
+        for (const VarEntry& x : p.vars) facts.named.vars.add(x.name, nullptr);
+      }
+    }
+    return facts.initOnDeclaredNames;
+  }
+
  public:
   Unfolder(const DeclarationIndex& program, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,
            std::int32_t detail)
-      : program_(program), cells_(cells), arena_(arena), phase_(phase), eval_{&arena, phase, detail, false} {}
+      : program_(program),
+        cells_(cells),
+        arena_(arena),
+        phase_(phase),
+        eval_{&arena, phase, detail, false},
+        silentStreams_{&silent_, &silent_, phase.streams ? phase.streams->in : nullptr},
+        silentEval_{&arena, PhaseContext{&silentStreams_}, detail, false} {}
 
   NormDeclRef unfold(const NormDecl& d, const ValueStore& values, const RenamingList& ports,
                      const RenamingList& shared, const ValueStore* enclosing) {
     if (const auto* p = d.as<norm::ProcessDef>())
-      return process(norm::ProcessDef(*p), values, ports, shared, enclosing, nullptr);
+      return process(norm::ProcessDef(*p), values, ports, shared, enclosing, nullptr, nullptr, nullptr);
     if (const auto* c = d.as<norm::ComponentDef>()) return component(*c, values, ports, shared, enclosing);
     throw UnfoldFailure{"neither a process nor a component"};
   }
 
  private:
   // By-value parameters take the values of the instance's arguments; the
-  // declared variables keep their initial values, folded in order; then
-  // the init statement runs on both.
-  std::vector<std::string> evaluate(InstanceValues& v, const std::vector<VarEntry>& tmps,
-                                    const std::vector<VarEntry>& vars, NormStmRef init, const ValueStore& values,
-                                    const RenamingList& shared) {
+  // declared variables keep their initial values, folded in order.
+  void setValues(InstanceValues& v, const std::vector<VarEntry>& tmps, const std::vector<VarEntry>& vars,
+                 const ValueStore& values, const RenamingList& shared) {
     const RenameNames sharedNames{&shared};
     for (const VarEntry& t : tmps) {
       NormExpRef value = values.find(t.name);
@@ -80,7 +119,66 @@ class Unfolder {
     const bool renames = !shared.empty();
     for (const VarEntry& x : vars)
       v.vars.add(x.name, evalExp(renames ? substExp(x.value, sharedNames, arena_) : x.value, v.vars, eval_));
-    return evalInitStatement(renames ? substStm(init, sharedNames, arena_) : init, v.tmps, v.vars, eval_);
+  }
+
+  // Then the init statement runs on both.
+  std::vector<std::string> evaluate(InstanceValues& v, const std::vector<VarEntry>& tmps,
+                                    const std::vector<VarEntry>& vars, NormStmRef init, const ValueStore& values,
+                                    const RenamingList& shared) {
+    setValues(v, tmps, vars, values, shared);
+    return runInit(v, init, shared);
+  }
+
+  std::vector<std::string> runInit(InstanceValues& v, NormStmRef init, const RenamingList& shared) {
+    const RenameNames sharedNames{&shared};
+    return evalInitStatement(shared.empty() ? init : substStm(init, sharedNames, arena_), v.tmps, v.vars, eval_);
+  }
+
+  // Whether the declared names fit the instance p: one per variable and
+  // state, and none of its variables' flat names held by the enclosing
+  // stores, which are read before the instance's own.
+  static bool declaredNamesFit(const norm::ProcessDef& declared, const InstanceValues& named,
+                               const norm::ProcessDef& p, const ValueStore* enclosing) {
+    if (named.tmps.entries().size() != p.tmps.size() || named.vars.entries().size() != p.vars.size() ||
+        declared.states.size() != p.states.size())
+      return false;
+    if (enclosing)
+      for (const VarEntry& x : p.vars)
+        if (enclosing->find(x.name)) return false;
+    return true;
+  }
+
+  // setValues into the declared names' stores, for initial values that are
+  // constants: they read no variable, so the names do not matter, and an
+  // error quotes them as setValues would.
+  void setDeclaredValues(InstanceValues& named, const norm::ProcessDef& p, const ValueStore& values) {
+    for (std::size_t i = 0; i < p.tmps.size(); ++i) {
+      NormExpRef value = values.find(p.tmps[i].name);
+      if (!value) throw UnfoldFailure{"temporary without a value"};
+      named.tmps.replaceAt(i, value);
+    }
+    for (std::size_t i = 0; i < p.vars.size(); ++i) named.vars.replaceAt(i, evalExp(p.vars[i].value, named.vars, eval_));
+  }
+
+  static void copyValues(const InstanceValues& v, InstanceValues& named) {
+    for (std::size_t i = 0; i < v.tmps.entries().size(); ++i) named.tmps.replaceAt(i, v.tmps.entries()[i].value);
+    for (std::size_t i = 0; i < v.vars.entries().size(); ++i) named.vars.replaceAt(i, v.vars.entries()[i].value);
+  }
+
+  // Runs the declaration's own init statement for the instance p on the
+  // declared names, whose stores hold the instance's values, and gives the
+  // targets' flat names. Any failure, silent here, answers false: the
+  // caller then runs the renamed statement, which reports it.
+  bool runOnDeclaredNames(const norm::ProcessDef& declared, InstanceValues& named, const norm::ProcessDef& p,
+                          std::vector<std::string>& targets) {
+    try {
+      targets = evalInitStatement(declared.init, named.tmps, named.vars, silentEval_);
+    } catch (const Bye&) {
+      return false;
+    }
+    const FlatStates states{&declared.states, &p.states};
+    for (std::string& t : targets) t = flatStateOf(states, p.name, t);
+    return true;
   }
 
   static std::vector<VarEntry> withValues(std::vector<VarEntry> declared, const ValueStore& store) {
@@ -92,10 +190,32 @@ class Unfolder {
   // `made`: the node p was taken from, which the instantiation made for
   // this walk alone; it then holds the result, and the instantiation
   // already gave the actions their ports and shared variables.
+  // `declared`: the declaration of p (and what its instances share) when
+  // the instantiation kept its init statement unrenamed, to be run on the
+  // declared names.
   NormDeclRef process(norm::ProcessDef p, const ValueStore& values, const RenamingList& ports,
-                      const RenamingList& shared, const ValueStore* enclosing, NormDecl* made) {
+                      const RenamingList& shared, const ValueStore* enclosing, NormDecl* made,
+                      const norm::ProcessDef* declared, ProcessFacts* facts) {
     InstanceValues v(enclosing);
-    std::vector<std::string> targets = evaluate(v, p.tmps, p.vars, p.init, values, shared);
+    bool valuesSet = false;
+    std::vector<std::string> targets;
+    const InstanceValues* left = &v;
+    if (declared && declaredNamesFit(*declared, facts->named, p, enclosing)) {
+      if (facts->constantValues) {
+        setDeclaredValues(facts->named, p, values);
+      } else {
+        setValues(v, p.tmps, p.vars, values, shared);
+        valuesSet = true;
+        copyValues(v, facts->named);
+      }
+      if (runOnDeclaredNames(*declared, facts->named, p, targets)) left = &facts->named;
+    }
+    if (left == &v) {
+      // Initial values evaluated once already evaluate again without a word.
+      if (!valuesSet) setValues(v, p.tmps, p.vars, values, shared);
+      NormStmRef init = declared ? renameInstanceInit(*declared, p, initScratch_, phase_) : p.init;
+      targets = runInit(v, init, shared);
+    }
     // Run once, the init statement is not kept: a renamed copy made in the
     // scratch arena goes now.
     initScratch_.reset();
@@ -106,8 +226,8 @@ class Unfolder {
     norm::ProcessDef out;
     out.name = std::move(p.name);
     out.states = std::move(p.states);
-    out.tmps = withValues(std::move(p.tmps), v.tmps);
-    out.vars = withValues(std::move(p.vars), v.vars);
+    out.tmps = withValues(std::move(p.tmps), left->tmps);
+    out.vars = withValues(std::move(p.vars), left->vars);
     out.portDecls = std::move(p.portDecls);
     out.priorities = std::move(p.priorities);
     out.init = makeStm(arena_, norm::To{std::move(targets)});
@@ -226,10 +346,14 @@ class Unfolder {
 
     // A process instance gets its ports and shared variables while it is
     // renamed, in the same walk over its actions.
-    const bool isProcess = decl->is<norm::ProcessDef>();
+    const auto* declaredProcess = decl->as<norm::ProcessDef>();
+    const bool isProcess = declaredProcess != nullptr;
     const InstanceBinding binding{&ports, &shared};
+    ProcessFacts* facts = isProcess ? &facts_[decl] : nullptr;
+    const bool keepInit = facts && runsOnDeclaredNames(*declaredProcess, *facts);
     NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr,
-                                   isProcess ? &initScratch_ : nullptr, isProcess ? &suffixes_[decl] : nullptr);
+                                   isProcess ? &initScratch_ : nullptr, facts ? &facts->suffixes : nullptr,
+                                   keepInit);
     const std::vector<ParamEntry>& params = parameters(*made);
     if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
@@ -256,7 +380,8 @@ class Unfolder {
     // a process instance is taken over rather than copied.
     NormDecl* own = const_cast<NormDecl*>(made);
     NormDeclRef unfolded =
-        isProcess ? process(std::move(std::get<norm::ProcessDef>(own->node)), values, ports, shared, &env.store, own)
+        isProcess ? process(std::move(std::get<norm::ProcessDef>(own->node)), values, ports, shared, &env.store, own,
+                            keepInit ? declaredProcess : nullptr, facts)
                   : unfold(*made, values, ports, shared, &env.store);
     if (const auto* p = unfolded->as<norm::ProcessDef>())
       return makeComp(arena_, norm::Instantiation{p->name, {}, {}});
@@ -272,11 +397,15 @@ class Unfolder {
   Arena& arena_;
   const PhaseContext& phase_;
   EvalContext eval_;
+  // The evaluation of an init statement on declared names writes nowhere:
+  // what it would report is reported by the renamed statement's run.
+  std::ostream silent_{nullptr};
+  StreamCells silentStreams_;
+  EvalContext silentEval_;
   // Where an instance's init statement is renamed when what it leaves
   // cannot point into it; emptied once the statement has run.
   Arena initScratch_;
-  // The member names of each process declaration met, for its next instances.
-  std::unordered_map<const NormDecl*, MemberSuffixes> suffixes_;
+  std::unordered_map<const NormDecl*, ProcessFacts> facts_;
 };
 
 }  // namespace

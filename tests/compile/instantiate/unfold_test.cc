@@ -189,6 +189,80 @@ M
             "cannot compile: cannot statically evaluate init statement, functions cannot be called statically\n");
 }
 
+// The instances of one process share its init statement: each runs it on
+// its own parameter values, and what one leaves (an array filled in place
+// included) shows in no other.
+TEST(Unfold, InstancesRunTheSharedInitOnTheirOwnValues) {
+  const char* source = R"(type row is array 3 of 0 .. 9
+process P (start : bool, k : 0 .. 3) is
+  states idle, busy
+  var a : row := [0, 0, 0], i : 0 .. 2 := 0, tok : bool := false
+  init foreach i do if i < k then a[i] := 1 end end; if start then tok := true; to busy else to idle end
+  from idle to idle
+component M is par P (true, 1) || P (false, 3) || P (true, 0) end
+M
+)";
+  UnfoldRun run;
+  ASSERT_NE(run.unfold(source, "M"), nullptr) << run.errors();
+  struct Expected {
+    std::string instance;
+    std::vector<std::int32_t> a;
+    bool tok;
+    std::string target;
+  };
+  const Expected cases[] = {{"P_1", {1, 0, 0}, true, "P_1_sbusy"},
+                            {"P_2", {1, 1, 1}, false, "P_2_sidle"},
+                            {"P_3", {0, 0, 0}, true, "P_3_sbusy"}};
+  for (const Expected& c : cases) {
+    const norm::ProcessDef& p = *run.unfolded(c.instance);
+    ASSERT_EQ(p.vars.size(), 3u);
+    std::vector<std::int32_t> a;
+    for (NormExpRef e : p.vars[0].value->as<norm::ArrayLit>()->elements) a.push_back(e->as<norm::IntConst>()->value);
+    EXPECT_EQ(a, c.a) << c.instance;
+    EXPECT_EQ(p.vars[1].value->as<norm::IntConst>()->value, 2) << c.instance;
+    EXPECT_EQ(p.vars[2].value->is<norm::True>(), c.tok) << c.instance;
+    EXPECT_EQ(p.init->as<norm::To>()->targets, Names{c.target});
+  }
+}
+
+// So does an init that reads initial values computed from the parameters.
+TEST(Unfold, InstancesRunTheSharedInitOnValuesOfTheirParameters) {
+  const char* source = R"(process P (k : int) is
+  states s, t
+  var x : int := k * 10, y : bool := false
+  init if x > 15 then y := true; to t else to s end
+  from s to s
+component M is par P (1) || P (2) end
+M
+)";
+  UnfoldRun run;
+  ASSERT_NE(run.unfold(source, "M"), nullptr) << run.errors();
+  const norm::ProcessDef& p1 = *run.unfolded("P_1");
+  const norm::ProcessDef& p2 = *run.unfolded("P_2");
+  EXPECT_EQ(p1.vars[0].value->as<norm::IntConst>()->value, 10);
+  EXPECT_TRUE(p1.vars[1].value->is<norm::False>());
+  EXPECT_EQ(p1.init->as<norm::To>()->targets, Names{"P_1_ss"});
+  EXPECT_EQ(p2.vars[0].value->as<norm::IntConst>()->value, 20);
+  EXPECT_TRUE(p2.vars[1].value->is<norm::True>());
+  EXPECT_EQ(p2.init->as<norm::To>()->targets, Names{"P_2_st"});
+}
+
+// An init statement that fails for one instance only, after others ran it,
+// reports the failure with the instance's flat names.
+TEST(Unfold, InitErrorsOfALaterInstanceQuoteItsFlatNames) {
+  const char* source = R"(process P (k : int) is
+  states s, t
+  var n : int := 0
+  init if 10 / k > 0 then n := 1; to s else to t end
+  from s to s
+component M is par P (3) || P (0) end
+M
+)";
+  UnfoldRun run;
+  EXPECT_EQ(run.unfold(source, "M"), nullptr);
+  EXPECT_EQ(run.errors(), "cannot compile: division by zero when computing:\n(10 / P_2_vk)\n");
+}
+
 TEST(Unfold, ArgumentErrorsQuoteTheExpressionAsWritten) {
   const char* source = R"(process P (n : int) is
   states s

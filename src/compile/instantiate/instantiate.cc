@@ -206,25 +206,30 @@ class Instantiator {
   // By-value parameters enter the variable renaming; by-reference ones
   // keep their names for the unfolding to bind.
   std::vector<ParamEntry> params(const std::vector<ParamEntry>& in) {
-    std::vector<ParamEntry> out = in;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      ParamEntry& p = out[i];
-      if (p.kind != ParamKind::ByValue) continue;
+    std::vector<ParamEntry> out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const ParamEntry& p = in[i];
+      if (p.kind != ParamKind::ByValue) {
+        out.push_back(p);
+        continue;
+      }
       std::string flat = suffixes_ ? member(suffixes_->params[i]) : flatVariable(prefix_, p.name);
       aliases_.pushFront(flat, p.name);
-      p.name = std::move(flat);
+      out.push_back(ParamEntry{p.type, p.kind, std::move(flat)});
     }
     return out;
   }
 
   // The names first, so that every initial value sees the whole renaming.
   std::vector<VarEntry> variables(const std::vector<VarEntry>& in, const std::vector<std::string>* suffixes = nullptr) {
-    std::vector<VarEntry> out = in;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      VarEntry& v = out[i];
+    std::vector<VarEntry> out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const VarEntry& v = in[i];
       std::string flat = suffixes ? member((*suffixes)[i]) : flatVariable(prefix_, v.name);
       aliases_.pushFront(flat, v.name);
-      v.name = std::move(flat);
+      out.push_back(VarEntry{v.value, v.type, std::move(flat)});
     }
     return out;
   }

@@ -1,11 +1,11 @@
 #include "backend/net_writer.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 
 #include "backend/text_out.h"
 #include "base/internal_failure.h"
+#include "base/name_index.h"
 #include "compile/norm/time_scale.h"
 
 namespace velc {
@@ -78,41 +78,31 @@ bool firesLater(const TimeInterval& interval) {
 
 // A list of state names for membership tests: the sources or the targets
 // of a transition under "-aadl", the marked states. A transition has few
-// of each, which a scan finds; a longer list goes into one array with open
-// addressing, as a hash node per name would cost an allocation each.
+// of each, which a scan finds; a longer list goes into a name index.
 class NameList {
  public:
   template <class Names>
   void assign(const Names& names) {
     names_.clear();
-    table_.clear();
-    if (names.size() <= kScanLimit) {
+    long_ = names.size() > kScanLimit;
+    if (!long_) {
       names_.assign(names.begin(), names.end());
       return;
     }
-    std::size_t capacity = 4 * kScanLimit;
-    while (capacity < 2 * names.size()) capacity *= 2;
-    table_.resize(capacity);  // empty views mark the free slots
-    for (std::string_view name : names) {
-      std::size_t i = home(name);
-      while (table_[i].data() != nullptr && table_[i] != name) i = next(i);
-      table_[i] = name;
-    }
+    index_ = NameIndex(names.size());
+    for (std::string_view name : names) index_.insert(name);
   }
   bool contains(std::string_view name) const {
-    if (table_.empty()) return std::find(names_.begin(), names_.end(), name) != names_.end();
-    for (std::size_t i = home(name); table_[i].data() != nullptr; i = next(i))
-      if (table_[i] == name) return true;
-    return false;
+    if (long_) return index_.find(name) != NameIndex::kNone;
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
   }
 
  private:
   static constexpr std::size_t kScanLimit = 16;
-  std::size_t home(std::string_view name) const { return std::hash<std::string_view>{}(name) & (table_.size() - 1); }
-  std::size_t next(std::size_t i) const { return (i + 1) & (table_.size() - 1); }
 
+  bool long_ = false;
   std::vector<std::string_view> names_;  // a short list
-  std::vector<std::string_view> table_;  // a long one: a power of two of slots, at most half used
+  NameIndex index_;                       // a long one
 };
 
 struct Arc {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/arena.h"
+#include "base/name_index.h"
 #include "base/options.h"
 #include "base/phase_context.h"
-#include "compile/compose/composition_name_index.h"
 #include "compile/compose/composition_refusal.h"
 #include "compile/convert/conversion_context.h"
 #include "compile/norm/norm_decl.h"

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "base/internal_failure.h"
+#include "base/name_index.h"
 #include "compile/compose/composition_comm.h"
-#include "compile/compose/composition_name_index.h"
 #include "compile/compose/composition_shared_check.h"
 #include "compile/compose/composition_split.h"
 

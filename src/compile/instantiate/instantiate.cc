@@ -38,18 +38,19 @@ bool isConstantValue(NormExpRef e) {
   return true;
 }
 
-// Whether every value the init statement assigns is constant; the
-// conditions it tests may read anything, since they are only decided.
-bool assignsConstantsOnly(NormStmRef init) {
+// Whether the init statement is made of the statements its evaluation
+// runs (null, jumps, assignments, sequences, conditionals and loops) and
+// `accepts` each of them.
+template <class Accepts>
+bool initStatementsAll(NormStmRef init, Accepts&& accepts) {
   InlineStack<NormStmRef, 16> pending;
   pending.push_back(init);
   while (!pending.empty()) {
     const NormStm& s = *pending.back();
     pending.pop_back();
-    if (s.is<norm::Null>() || s.is<norm::To>()) continue;
-    if (const auto* n = s.as<norm::Assign>()) {
-      if (!isConstantValue(n->value)) return false;
-    } else if (const auto* n = s.as<norm::Seq>()) {
+    if (!accepts(s)) return false;
+    if (s.is<norm::Null>() || s.is<norm::To>() || s.is<norm::Assign>()) continue;
+    if (const auto* n = s.as<norm::Seq>()) {
       pending.push_back(n->first);
       pending.push_back(n->second);
     } else if (const auto* n = s.as<norm::If>()) {
@@ -65,6 +66,15 @@ bool assignsConstantsOnly(NormStmRef init) {
   }
   return true;
 }
+
+bool assignsConstant(const NormStm& s) {
+  const auto* n = s.as<norm::Assign>();
+  return !n || isConstantValue(n->value);
+}
+
+// Whether every value the init statement assigns is constant; the
+// conditions it tests may read anything, since they are only decided.
+bool assignsConstantsOnly(NormStmRef init) { return initStatementsAll(init, assignsConstant); }
 
 // Whether an expression holds a LetExp, which renaming refuses.
 bool holdsLetExp(NormExpRef e) {
@@ -299,30 +309,13 @@ NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, 
 }
 
 bool initRunsOnDeclaredNames(const norm::ProcessDef& p) {
-  if (!assignsConstantsOnly(p.init)) return false;
-  InlineStack<NormStmRef, 16> pending;
-  pending.push_back(p.init);
-  while (!pending.empty()) {
-    const NormStm& s = *pending.back();
-    pending.pop_back();
-    if (const auto* n = s.as<norm::Assign>()) {
-      if (holdsLetExp(n->target)) return false;
-    } else if (const auto* n = s.as<norm::Seq>()) {
-      pending.push_back(n->first);
-      pending.push_back(n->second);
-    } else if (const auto* n = s.as<norm::If>()) {
-      if (holdsLetExp(n->condition)) return false;
-      pending.push_back(n->thenPart);
-      pending.push_back(n->elsePart);
-    } else if (const auto* n = s.as<norm::While>()) {
-      if (holdsLetExp(n->condition)) return false;
-      pending.push_back(n->body);
-    } else if (const auto* n = s.as<norm::Foreach>()) {
-      if (holdsLetExp(n->variable)) return false;
-      pending.push_back(n->body);
-    }
-  }
-  return true;
+  return initStatementsAll(p.init, [](const NormStm& s) {
+    if (const auto* n = s.as<norm::Assign>()) return isConstantValue(n->value) && !holdsLetExp(n->target);
+    if (const auto* n = s.as<norm::If>()) return !holdsLetExp(n->condition);
+    if (const auto* n = s.as<norm::While>()) return !holdsLetExp(n->condition);
+    if (const auto* n = s.as<norm::Foreach>()) return !holdsLetExp(n->variable);
+    return true;
+  });
 }
 
 bool initialValuesAreConstant(const norm::ProcessDef& p) {

@@ -1,4 +1,4 @@
-#include "compile/compose/composition_name_index.h"
+#include "base/name_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The check of a component declaration: header, variables shared by
 // reference, local ports, priorities, init statement and composition.
+#include <memory_resource>
 #include <string_view>
 #include <unordered_set>
 
@@ -48,7 +49,10 @@ void checkPriority(const PriorityDecl& item, const std::unordered_set<std::strin
 }  // namespace
 
 ComponentDecl checkComponentDecl(const ComponentDecl& decl, CheckState& state) {
-  Env local;
+  // The component's scope is dropped whole at the end: its nodes, one per
+  // local port, come from one buffer and are not freed one by one.
+  std::pmr::monotonic_buffer_resource scope;
+  Env local(&scope);
   ExpContext cx{state, &local};
   std::vector<PortDecl> ports = checkHeaderPorts(decl.ports, cx, decl.position);
   std::vector<ParamDecl> params = checkParams(decl.params, cx, decl.position);

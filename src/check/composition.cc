@@ -102,7 +102,7 @@ class CompositionChecker {
       }
       return CheckedBranch{c, {}};
     }
-    return parallel(std::get<ParComp>(c->node), wantSort);
+    return parallel(*c, wantSort);
   }
 
  private:
@@ -173,15 +173,27 @@ class CompositionChecker {
         fault(i, err::portAttrError(name, header.modes(), arg->modes()));
   }
 
-  CheckedBranch parallel(ParComp& par, bool wantSort) {
+  CheckedBranch parallel(Composition& c, bool wantSort) {
+    ParComp& par = std::get<ParComp>(c.node);
     std::vector<CheckedBranch> branches;
     branches.reserve(par.branches.size());
     for (ParBranch& b : par.branches) branches.push_back(check(b.composition, true));
-    return combine(par, branches, wantSort);
+    return combine(c, branches, wantSort);
+  }
+
+  // Whether each branch of `par` keeps its own explicit set and its
+  // composition as checked.
+  static bool branchesAsWritten(const ParComp& par, const std::vector<CheckedBranch>& branches) {
+    for (std::size_t k = 0; k < branches.size(); ++k)
+      if (std::holds_alternative<SyncAll>(par.branches[k].sync) ||
+          branches[k].composition != par.branches[k].composition)
+        return false;
+    return true;
   }
 
   // Kept apart from parallel, which recurses once per nested composition.
-  CheckedBranch combine(ParComp& par, const std::vector<CheckedBranch>& branches, bool wantSort) {
+  CheckedBranch combine(Composition& c, const std::vector<CheckedBranch>& branches, bool wantSort) {
+    const ParComp& par = std::get<ParComp>(c.node);
     const bool globalAll = std::holds_alternative<SyncAll>(par.sync);
     const Names& global = explicitNames(par.sync);
     for (std::size_t k = 0; k < branches.size(); ++k) {
@@ -190,6 +202,11 @@ class CompositionChecker {
       if (!std::holds_alternative<SyncAll>(own)) notInSort(explicitNames(own), sort, par);
       if (!globalAll) notInSort(global, sort, par);
     }
+
+    // A large composition is usually written in checked form already: it
+    // is then kept, rather than copied with every branch's set.
+    if (!globalAll && global.empty() && branchesAsWritten(par, branches))
+      return CheckedBranch{&c, wantSort ? gatherSort(branches) : Names{}};
 
     std::vector<ParBranch> checked;
     checked.reserve(branches.size());

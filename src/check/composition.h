@@ -10,7 +10,8 @@
 namespace velc {
 
 // The checked composition: every parallel composition with an empty global
-// set and an explicit port list on each branch; instances as written. A
+// set and an explicit port list on each branch (the node as written when it
+// has that form already); instances as written. A
 // faulty instance is reported and kept, and the check goes on; a
 // synchronisation set naming ports outside its branch's sort (the ports
 // through which the branch synchronises with its surroundings) abandons the

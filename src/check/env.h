@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,7 +92,9 @@ struct EnvKeyHash {
     return static_cast<std::size_t>(h);
   }
 };
-using Env = std::unordered_map<std::string, Binding, EnvKeyHash, std::equal_to<>>;
+// Polymorphic, so that a scope that binds many names at once (a component
+// with a port per instance) can take its nodes from one buffer.
+using Env = std::pmr::unordered_map<std::string, Binding, EnvKeyHash, std::equal_to<>>;
 
 // Namespace letters of the keys.
 namespace ns {

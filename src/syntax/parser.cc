@@ -203,15 +203,17 @@ void Parser::reduce(std::int32_t rule) {
     action = pool_.make(rule, &built, 1);
   }
   // The phrase takes the place of its right-hand side, whose first mark is
-  // `start` already.
+  // `start` already. Shrinking by erase at the end, unlike resize, carries
+  // no code for growing.
+  const std::int32_t next = tables::kGoto[states_[kept - 1]][lhs];
   if (n == 0) {
     starts_.push_back(start);
+    states_.push_back(next);
   } else {
-    starts_.resize(starts_.size() - n + 1);
+    starts_.erase(starts_.end() - static_cast<std::ptrdiff_t>(n - 1), starts_.end());
+    states_.erase(states_.end() - static_cast<std::ptrdiff_t>(n - 1), states_.end());
+    states_.back() = next;
   }
-  const std::int32_t next = tables::kGoto[states_[kept - 1]][lhs];
-  states_.resize(kept);
-  states_.push_back(next);
   values_.push_back(phraseValue(action));
 }
 

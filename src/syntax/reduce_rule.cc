@@ -41,7 +41,7 @@ const DeferredAction* reduceRule(std::int32_t rule, std::vector<StackValue>& val
   for (std::size_t i = 0; i < n; ++i)
     if (!matches(values[base + i], rhs[i])) reportUnexpectedCase("reduceRule", ctx.phase);
   const DeferredAction* action = pool.make(rule, values.data() + base, n);
-  values.resize(base);
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(base), values.end());
   return action;
 }
 

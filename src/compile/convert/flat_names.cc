@@ -1,12 +1,14 @@
 #include "compile/convert/flat_names.h"
 
+#include <charconv>
 #include <limits>
 
 namespace velc {
 
-std::string mangleName(std::string_view name) {
-  std::string out;
-  out.reserve(name.size() + 4);
+namespace {
+
+// Appends the mangled form of `name` to `out`, without a string of its own.
+void appendMangled(std::string& out, std::string_view name) {
   for (char ch : name) {
     const auto c = static_cast<unsigned char>(ch);
     if (c == '_') {
@@ -20,6 +22,14 @@ std::string mangleName(std::string_view name) {
       out += static_cast<char>('0' + c % 10);
     }
   }
+}
+
+}  // namespace
+
+std::string mangleName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 4);
+  appendMangled(out, name);
   return out;
 }
 
@@ -28,7 +38,17 @@ std::string_view numberingKey(std::string_view declName) {
 }
 
 std::string instancePrefix(std::string_view declName, std::int32_t number) {
-  return mangleName(numberingKey(declName)) + "_" + std::to_string(number);
+  // Built in place: one prefix per instance.
+  const std::string_view key = numberingKey(declName);
+  char digits[16];
+  const std::size_t length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  std::string out;
+  out.reserve(key.size() + 1 + length);
+  appendMangled(out, key);
+  out += '_';
+  out.append(digits, length);
+  return out;
 }
 
 std::string flatVarName(std::string_view declName, std::int32_t number,
@@ -39,9 +59,11 @@ std::string flatVarName(std::string_view declName, std::int32_t number,
 namespace {
 
 std::string member(std::string_view prefix, std::string_view kind, std::string_view name) {
-  std::string out(prefix);
+  std::string out;
+  out.reserve(prefix.size() + kind.size() + name.size());
+  out += prefix;
   out += kind;
-  out += mangleName(name);
+  appendMangled(out, name);
   return out;
 }
 

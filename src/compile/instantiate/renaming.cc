@@ -30,6 +30,12 @@ void RenamingList::reserve(std::size_t front, std::size_t back) {
   back_.reserve(back_.size() + back);
 }
 
+void RenamingList::clear() {
+  front_.clear();
+  back_.clear();
+  winners_.clear();
+}
+
 void RenamingList::indexIfLong() {
   if (!winners_.empty() || front_.size() + back_.size() < kIndexedFrom) return;
   for (auto it = front_.rbegin(); it != front_.rend(); ++it) winners_.try_emplace(it->oldName, it->newName);
@@ -291,23 +297,25 @@ std::string flatStateOf(const FlatStates& states, std::string_view prefix, const
 }
 
 NormExpRef RenamedLeaves::findVariable(std::string_view name, NormTypeRef type, bool isRef) const {
-  for (const Variable& v : variables_)
+  for (std::size_t i = 0; i < variableCount_; ++i) {
+    const Variable& v = variables_[i];
     if (v.type == type && v.isRef == isRef && v.name == name) return v.renamed;
+  }
   return nullptr;
 }
 
 void RenamedLeaves::addVariable(std::string_view name, NormTypeRef type, bool isRef, NormExpRef renamed) {
-  if (variables_.size() < kMaxVariables) variables_.push_back(Variable{name, type, isRef, renamed});
+  if (variableCount_ < kMaxVariables) variables_[variableCount_++] = Variable{name, type, isRef, renamed};
 }
 
 NormStmRef RenamedLeaves::findJump(const std::vector<std::string>& targets) const {
-  for (const Jump& j : jumps_)
-    if (*j.targets == targets) return j.renamed;
+  for (std::size_t i = 0; i < jumpCount_; ++i)
+    if (*jumps_[i].targets == targets) return jumps_[i].renamed;
   return nullptr;
 }
 
 void RenamedLeaves::addJump(const std::vector<std::string>& targets, NormStmRef renamed) {
-  if (jumps_.size() < kMaxJumps) jumps_.push_back(Jump{&targets, renamed});
+  if (jumpCount_ < kMaxJumps) jumps_[jumpCount_++] = Jump{&targets, renamed};
 }
 
 NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,

@@ -25,6 +25,7 @@
 //                                         expressions through substExp(mode)
 // substExp and substStm, which the SubstMode below drives, are in
 // compile/instantiate/substitution.h.
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ class RenamingList {
   void pushBack(std::string newName, std::string oldName);
   // Room for `front` more pairs at the head and `back` more at the tail.
   void reserve(std::size_t front, std::size_t back);
+  // Drops every pair, keeping the room they took.
+  void clear();
 
   // The new name of the first pair whose old name is `name`; nullptr when
   // no pair mentions it.
@@ -146,11 +149,15 @@ class RenamedLeaves {
     const std::vector<std::string>* targets;
     NormStmRef renamed;
   };
-  // Past these counts a lookup would cost more than the node it saves.
+  // Past these counts a lookup would cost more than the node it saves;
+  // bounded, the lists live in the object and every instance saves their
+  // allocations.
   static constexpr std::size_t kMaxVariables = 32;
   static constexpr std::size_t kMaxJumps = 16;
-  std::vector<Variable> variables_;
-  std::vector<Jump> jumps_;
+  std::array<Variable, kMaxVariables> variables_;
+  std::array<Jump, kMaxJumps> jumps_;
+  std::size_t variableCount_ = 0;
+  std::size_t jumpCount_ = 0;
 };
 
 // `leaves`, when given, shares renamed leaves across the calls for one

@@ -321,6 +321,10 @@ class Unfolder {
     if (const auto* p = d.as<norm::ProcessDef>()) return p->params;
     return std::get<norm::ComponentDef>(d.node).params;
   }
+  static std::vector<ParamEntry>& parameters(NormDecl& d) {
+    if (auto* p = std::get_if<norm::ProcessDef>(&d.node)) return p->params;
+    return std::get<norm::ComponentDef>(d.node).params;
+  }
 
   NormCompRef instance(const norm::Instantiation& inst, UnfoldEnv& env) {
     const NormDecl* decl = program_.find(inst.name);
@@ -332,9 +336,19 @@ class Unfolder {
     const std::vector<ParamEntry>& declared = parameters(*decl);
     if (declared.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
+    // A process instance, which makes no instance of its own, fills the
+    // lists kept for every process instance instead of new ones.
+    const auto* declaredProcess = decl->as<norm::ProcessDef>();
+    const bool isProcess = declaredProcess != nullptr;
+    RenamingList componentPorts;
+    ValueStore componentValues;
+    RenamingList& ports = isProcess ? processPorts_ : componentPorts;
+    ValueStore& values = isProcess ? processValues_ : componentValues;
+    ports.clear();
+    values.clear();
+
     // The ports passed down are the ports of this component instance as
     // its own instance renamed them.
-    RenamingList ports;
     ports.reserve(0, formal.size());
     for (std::size_t i = 0; i < formal.size(); ++i)
       ports.pushBack(lookupRenaming(env.ports, inst.portArgs[i]), formal[i].name);
@@ -346,25 +360,25 @@ class Unfolder {
 
     // A process instance gets its ports and shared variables while it is
     // renamed, in the same walk over its actions.
-    const auto* declaredProcess = decl->as<norm::ProcessDef>();
-    const bool isProcess = declaredProcess != nullptr;
     const InstanceBinding binding{&ports, &shared};
     ProcessFacts* facts = isProcess ? &facts_[decl] : nullptr;
     const bool keepInit = facts && runsOnDeclaredNames(*declaredProcess, *facts);
     NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr,
                                    isProcess ? &initScratch_ : nullptr, facts ? &facts->suffixes : nullptr,
                                    keepInit);
-    const std::vector<ParamEntry>& params = parameters(*made);
+    // The instance was made for this walk alone (in the arena, not const).
+    NormDecl* own = const_cast<NormDecl*>(made);
+    std::vector<ParamEntry>& params = parameters(*own);
     if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
-    ValueStore values;
     const RenameNames sharedNames{&env.shared};
     for (std::size_t i = 0; i < params.size(); ++i) {
-      const ParamEntry& param = params[i];
+      ParamEntry& param = params[i];
       NormExpRef arg = inst.valueArgs[i];
       if (param.kind == ParamKind::ByValue) {
-        values.add(param.name,
-                   evalExp(env.shared.empty() ? arg : substExp(arg, sharedNames, arena_), env.store, eval_));
+        NormExpRef value = evalExp(env.shared.empty() ? arg : substExp(arg, sharedNames, arena_), env.store, eval_);
+        // The unfolded process drops its parameters: their names can move.
+        values.add(isProcess ? std::move(param.name) : param.name, value);
         continue;
       }
       const auto* ref = arg->as<norm::Ref>();
@@ -376,9 +390,7 @@ class Unfolder {
       }
     }
 
-    // The instance was made for this walk alone (in the arena, not const):
-    // a process instance is taken over rather than copied.
-    NormDecl* own = const_cast<NormDecl*>(made);
+    // A process instance is taken over rather than copied.
     NormDeclRef unfolded =
         isProcess ? process(std::move(std::get<norm::ProcessDef>(own->node)), values, ports, shared, &env.store, own,
                             keepInit ? declaredProcess : nullptr, facts)
@@ -405,6 +417,10 @@ class Unfolder {
   // Where an instance's init statement is renamed when what it leaves
   // cannot point into it; emptied once the statement has run.
   Arena initScratch_;
+  // The ports and parameter values of the process instance being unfolded,
+  // kept from one instance to the next for their room.
+  RenamingList processPorts_;
+  ValueStore processValues_;
   std::unordered_map<const NormDecl*, ProcessFacts> facts_;
 };
 

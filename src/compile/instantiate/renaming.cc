@@ -116,7 +116,7 @@ NormExpList mapList(const NormExpList& xs, auto&& f) {
 // takes its alias, then the shared variable bound to that name.
 class StmRenamer {
  public:
-  StmRenamer(const RenamingList& aliases, const std::string* statePrefix, const InstanceBinding* binding,
+  StmRenamer(const VariableAliases& aliases, const std::string* statePrefix, const InstanceBinding* binding,
              Arena& arena, const PhaseContext& phase, const FlatStates* states = nullptr,
              RenamedLeaves* leaves = nullptr)
       : aliases_(aliases),
@@ -195,7 +195,7 @@ class StmRenamer {
     return s;
   }
 
-  const RenamingList& aliases_;
+  const VariableAliases& aliases_;
   const std::string* statePrefix_;
   const InstanceBinding* binding_;
   const FlatStates* states_;
@@ -264,8 +264,11 @@ std::vector<std::string> renamePorts(const std::vector<std::string>& names, cons
 
 }  // namespace
 
-NormExpRef aliasvExp(NormExpRef e, const RenamingList& aliases, Arena& arena, const PhaseContext& phase) {
-  auto rename = [&aliases](const std::string& n) { return lookupRenaming(aliases, n); };
+NormExpRef aliasvExp(NormExpRef e, const VariableAliases& aliases, Arena& arena, const PhaseContext& phase) {
+  auto rename = [&aliases](const std::string& n) -> const std::string& {
+    const std::string* found = aliases.find(n);
+    return found ? *found : n;
+  };
   return VariableRenamer<decltype(rename)>(rename, "LetExp in aliasvExp", arena, phase).exp(e);
 }
 
@@ -318,7 +321,7 @@ void RenamedLeaves::addJump(const std::vector<std::string>& targets, NormStmRef 
   if (jumpCount_ < kMaxJumps) jumps_[jumpCount_++] = Jump{&targets, renamed};
 }
 
-NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+NormStmRef renameBoundStm(NormStmRef s, const VariableAliases& aliases, const std::string& prefix,
                           const FlatStates& states, const InstanceBinding* binding, Arena& arena,
                           const PhaseContext& phase, RenamedLeaves* leaves) {
   // An action that is a lone "to" gets a node of its own: later passes key

@@ -42,11 +42,21 @@
 
 namespace velc {
 
+// Where the walkers find the new name of a variable: nullptr when it
+// keeps its name.
+class VariableAliases {
+ public:
+  virtual const std::string* find(std::string_view name) const = 0;
+
+ protected:
+  ~VariableAliases() = default;
+};
+
 // A list of (new name, old name) pairs read from its head: the first pair
 // whose old name matches wins, so a pair put in front overrides the pairs
 // behind it. A short list is searched in place; a long one through a hash
 // map of the winning pairs.
-class RenamingList {
+class RenamingList final : public VariableAliases {
  public:
   RenamingList() = default;
   // The pairs head first.
@@ -63,7 +73,7 @@ class RenamingList {
 
   // The new name of the first pair whose old name is `name`; nullptr when
   // no pair mentions it.
-  const std::string* find(std::string_view name) const;
+  const std::string* find(std::string_view name) const override;
   bool empty() const { return front_.empty() && back_.empty(); }
   // Every pair, head first (overridden pairs included).
   std::vector<norm::RenamePair> pairs() const;
@@ -101,7 +111,7 @@ using SubstMode = std::variant<RenameNames, ReplaceExp>;
 // observable.
 using LocalNames = std::unordered_set<std::string>;
 
-NormExpRef aliasvExp(NormExpRef e, const RenamingList& aliases, Arena& arena,
+NormExpRef aliasvExp(NormExpRef e, const VariableAliases& aliases, Arena& arena,
                      const PhaseContext& phase);
 NormExpRef aliasvExpf(NormExpRef e, std::string_view prefix, const LocalNames& locals,
                       Arena& arena, const PhaseContext& phase);
@@ -162,7 +172,7 @@ class RenamedLeaves {
 
 // `leaves`, when given, shares renamed leaves across the calls for one
 // instance's actions.
-NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+NormStmRef renameBoundStm(NormStmRef s, const VariableAliases& aliases, const std::string& prefix,
                           const FlatStates& states, const InstanceBinding* binding, Arena& arena,
                           const PhaseContext& phase, RenamedLeaves* leaves = nullptr);
 

@@ -158,7 +158,10 @@ class StmRenamer {
     return states_ ? flatStateOf(*states_, *statePrefix_, t) : flatState(*statePrefix_, t);
   }
 
-  std::string port(const std::string& p) const { return binding_ ? lookupRenaming(*binding_->ports, p) : p; }
+  const std::string& port(const std::string& p) const {
+    const std::string* bound = binding_ ? binding_->ports->find(p) : nullptr;
+    return bound ? *bound : p;
+  }
 
   NormExpRef exp(NormExpRef e) { return exps_.exp(e); }
 

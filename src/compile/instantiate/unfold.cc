@@ -1,5 +1,6 @@
 #include "compile/instantiate/unfold.h"
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 
@@ -288,12 +289,20 @@ class Unfolder {
     tree.push_back(std::move(record));
   }
 
+  // Room for at least the records of `count` more branches, grown as
+  // push_back would grow it: a wide composition moves no record.
+  void reserveRecords(std::size_t count) {
+    std::vector<InstanceRecord>& tree = cells_.instanceTree;
+    if (tree.capacity() - tree.size() < count) tree.reserve(std::max(tree.size() + count, 2 * tree.capacity()));
+  }
+
   NormCompRef composition(NormCompRef c, UnfoldEnv& env) {
     if (const auto* inst = c->as<norm::Instantiation>()) return instance(*inst, env);
     const auto* par = c->as<norm::Par>();
     if (!par) throw UnfoldFailure{"composition form"};
     norm::Par out;
     out.branches.reserve(par->branches.size());
+    reserveRecords(par->branches.size());
     for (const norm::ParBranch& b : par->branches) {
       std::vector<std::string> sync;
       sync.reserve(b.syncPorts.size());

@@ -255,7 +255,7 @@ class Instantiator {
     }
     out.transitions.reserve(p.transitions.size());
     RenamedLeaves leaves;
-    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, aliases, states, leaves));
+    for (const Trans& t : p.transitions) transition(t, aliases, states, leaves, out.transitions.emplace_back());
     return makeDecl(arena_, std::move(out));
   }
 
@@ -339,16 +339,19 @@ class Instantiator {
     return out;
   }
 
-  Trans transition(const Trans& t, const VariableAliases& aliases, const FlatStates& states, RenamedLeaves& leaves) {
+  // Fills `out`, a new entry of the instance's transitions, so that the
+  // transition is built in place rather than moved there.
+  void transition(const Trans& t, const VariableAliases& aliases, const FlatStates& states, RenamedLeaves& leaves,
+                  Trans& out) {
     if (t.label.parts.size() != 1) reportUnexpectedFailure("instantiate", phase_);
-    Trans out;
     out.lower = transitionNames(t.lower);
     out.interval = t.interval;
     out.action = renameBoundStm(t.action, aliases, prefix_, states, binding_, arena_, phase_, &leaves);
     out.sources.reserve(t.sources.size());
     for (const std::string& s : t.sources) out.sources.push_back(flatStateOf(states, prefix_, s));
-    out.label = TransLabel{t.label.comms, t.label.port, transitionNames(t.label.parts)};
-    return out;
+    out.label.comms = t.label.comms;
+    out.label.port = t.label.port;
+    out.label.parts = transitionNames(t.label.parts);
   }
 
   std::string prefix_;

@@ -99,8 +99,10 @@ class Unfolder {
 
   NormDeclRef unfold(const NormDecl& d, const ValueStore& values, const RenamingList& ports,
                      const RenamingList& shared, const ValueStore* enclosing) {
-    if (const auto* p = d.as<norm::ProcessDef>())
-      return process(norm::ProcessDef(*p), values, ports, shared, enclosing, nullptr, nullptr, nullptr);
+    if (const auto* p = d.as<norm::ProcessDef>()) {
+      norm::ProcessDef copy(*p);
+      return process(copy, values, ports, shared, enclosing, nullptr, nullptr, nullptr);
+    }
     if (const auto* c = d.as<norm::ComponentDef>()) return component(*c, values, ports, shared, enclosing);
     throw UnfoldFailure{"neither a process nor a component"};
   }
@@ -187,14 +189,14 @@ class Unfolder {
     return declared;
   }
 
-  // Takes the instance over: its transitions move into the unfolded one.
-  // `made`: the node p was taken from, which the instantiation made for
-  // this walk alone; it then holds the result, and the instantiation
+  // Takes the instance p over: its members move into the unfolded one.
+  // `made`: the node holding p, which the instantiation made for this
+  // walk alone; it then holds the result, and the instantiation
   // already gave the actions their ports and shared variables.
   // `declared`: the declaration of p (and what its instances share) when
   // the instantiation kept its init statement unrenamed, to be run on the
   // declared names.
-  NormDeclRef process(norm::ProcessDef p, const ValueStore& values, const RenamingList& ports,
+  NormDeclRef process(norm::ProcessDef& p, const ValueStore& values, const RenamingList& ports,
                       const RenamingList& shared, const ValueStore* enclosing, NormDecl* made,
                       const norm::ProcessDef* declared, ProcessFacts* facts) {
     InstanceValues v(enclosing);
@@ -401,7 +403,7 @@ class Unfolder {
 
     // A process instance is taken over rather than copied.
     NormDeclRef unfolded =
-        isProcess ? process(std::move(std::get<norm::ProcessDef>(own->node)), values, ports, shared, &env.store, own,
+        isProcess ? process(std::get<norm::ProcessDef>(own->node), values, ports, shared, &env.store, own,
                             keepInit ? declaredProcess : nullptr, facts)
                   : unfold(*made, values, ports, shared, &env.store);
     if (const auto* p = unfolded->as<norm::ProcessDef>())

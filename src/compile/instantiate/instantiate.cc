@@ -224,7 +224,9 @@ class Instantiator {
     if (suffixes && !suffixes->made) makeSuffixes(p, *suffixes);
     if (suffixes && !fits(*suffixes, p)) suffixes = nullptr;
     suffixes_ = suffixes;
-    norm::ProcessDef out;
+    // Built in its node: a process definition is large to move.
+    NormDecl* made = arena_.make<NormDecl>(NormDecl{norm::ProcessDef{}});
+    norm::ProcessDef& out = std::get<norm::ProcessDef>(made->node);
     out.name = prefix_;
     // Bound formal ports are left out: nothing reads them any more.
     if (!binding_) out.ports = p.ports;
@@ -256,7 +258,7 @@ class Instantiator {
     out.transitions.reserve(p.transitions.size());
     RenamedLeaves leaves;
     for (const Trans& t : p.transitions) transition(t, aliases, states, leaves, out.transitions.emplace_back());
-    return makeDecl(arena_, std::move(out));
+    return made;
   }
 
   NormDeclRef component(const norm::ComponentDef& c) {

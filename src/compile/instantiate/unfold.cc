@@ -184,12 +184,18 @@ class Unfolder {
     return true;
   }
 
+  // Empties the list and frees its room (an assignment of {} would keep it).
+  template <class T>
+  static void release(std::vector<T>& list) {
+    std::vector<T>().swap(list);
+  }
+
   static std::vector<VarEntry> withValues(std::vector<VarEntry> declared, const ValueStore& store) {
     for (std::size_t i = 0; i < declared.size(); ++i) declared[i].value = store.entries()[i].value;
     return declared;
   }
 
-  // Takes the instance p over: its members move into the unfolded one.
+  // Takes the instance p over: it becomes the unfolded one.
   // `made`: the node holding p, which the instantiation made for this
   // walk alone; it then holds the result, and the instantiation
   // already gave the actions their ports and shared variables.
@@ -226,26 +232,19 @@ class Unfolder {
     for (const ParamEntry& param : p.params)
       if (param.kind == ParamKind::ByRef) record.sharedVariables.push_back(lookupRenaming(shared, param.name));
 
-    norm::ProcessDef out;
-    out.name = std::move(p.name);
-    out.states = std::move(p.states);
-    out.tmps = withValues(std::move(p.tmps), left->tmps);
-    out.vars = withValues(std::move(p.vars), left->vars);
-    out.portDecls = std::move(p.portDecls);
-    out.priorities = std::move(p.priorities);
-    out.init = makeStm(arena_, norm::To{std::move(targets)});
-    out.transitions = std::move(p.transitions);
+    // The unfolded process is p itself, with its values and the init's
+    // targets, and without the ports, parameters and constants now bound.
+    release(p.ports);
+    release(p.params);
+    release(p.consts);
+    p.tmps = withValues(std::move(p.tmps), left->tmps);
+    p.vars = withValues(std::move(p.vars), left->vars);
+    p.init = makeStm(arena_, norm::To{std::move(targets)});
     if (!made) {
       const RenameNames sharedNames{&shared};
-      for (Trans& t : out.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
+      for (Trans& t : p.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
     }
-    NormDeclRef result;
-    if (made) {
-      made->node = std::move(out);
-      result = made;
-    } else {
-      result = makeDecl(arena_, std::move(out));
-    }
+    NormDeclRef result = made ? made : makeDecl(arena_, std::move(p));
     cells_.unfolded.push_back(result);
     cells_.instanceTree.push_back(std::move(record));
     return result;

@@ -129,6 +129,69 @@ std::vector<std::string> variableSuffixes(const std::vector<Entry>& entries) {
   return out;
 }
 
+// Past this many variables a name is found through the slots.
+constexpr std::size_t kScannedVariables = 8;
+
+bool hasManyVariables(const norm::ProcessDef& p) {
+  return p.params.size() + p.tmps.size() + p.vars.size() > kScannedVariables;
+}
+
+// The renaming's order: by-value parameters, then tmps, then vars, a later
+// entry overriding an earlier one of the same name.
+VariableSlots variableSlots(const norm::ProcessDef& p) {
+  using List = VariableSlot::List;
+  VariableSlots out;
+  for (std::size_t i = 0; i < p.params.size(); ++i)
+    if (p.params[i].kind == ParamKind::ByValue) out.insert_or_assign(p.params[i].name, VariableSlot{List::Params, i});
+  for (std::size_t i = 0; i < p.tmps.size(); ++i) out.insert_or_assign(p.tmps[i].name, VariableSlot{List::Tmps, i});
+  for (std::size_t i = 0; i < p.vars.size(); ++i) out.insert_or_assign(p.vars[i].name, VariableSlot{List::Vars, i});
+  return out;
+}
+
+// The renaming of a process instance's variables, read in place: a declared
+// name gives the flat name of the instance entry made for it, so that no
+// name is copied into a list of pairs. As in that list, the entries renamed
+// last win: vars, then tmps, then by-value parameters.
+class FlatVariables final : public VariableAliases {
+ public:
+  // `made` holds the entries of `declared` renamed, in the same order;
+  // `slots` are declared's, or nullptr for a scan.
+  FlatVariables(const norm::ProcessDef& declared, const norm::ProcessDef& made, const VariableSlots* slots)
+      : declared_(declared), made_(made), slots_(slots) {}
+
+  const std::string* find(std::string_view name) const override {
+    if (slots_) {
+      auto it = slots_->find(name);
+      return it == slots_->end() ? nullptr : &slotName(it->second);
+    }
+    for (std::size_t i = declared_.vars.size(); i-- > 0;)
+      if (declared_.vars[i].name == name) return &made_.vars[i].name;
+    for (std::size_t i = declared_.tmps.size(); i-- > 0;)
+      if (declared_.tmps[i].name == name) return &made_.tmps[i].name;
+    for (std::size_t i = declared_.params.size(); i-- > 0;)
+      if (declared_.params[i].kind == ParamKind::ByValue && declared_.params[i].name == name)
+        return &made_.params[i].name;
+    return nullptr;
+  }
+
+ private:
+  const std::string& slotName(const VariableSlot& slot) const {
+    switch (slot.list) {
+      case VariableSlot::List::Params:
+        return made_.params[slot.index].name;
+      case VariableSlot::List::Tmps:
+        return made_.tmps[slot.index].name;
+      case VariableSlot::List::Vars:
+        break;
+    }
+    return made_.vars[slot.index].name;
+  }
+
+  const norm::ProcessDef& declared_;
+  const norm::ProcessDef& made_;
+  const VariableSlots* slots_;
+};
+
 void makeSuffixes(const norm::ProcessDef& p, MemberSuffixes& m) {
   m.params = variableSuffixes(p.params);
   m.tmps = variableSuffixes(p.tmps);
@@ -139,6 +202,7 @@ void makeSuffixes(const norm::ProcessDef& p, MemberSuffixes& m) {
     for (const std::string& l : t.lower) m.transitions.push_back(suffix("_t", l));
     for (const std::string& l : t.label.parts) m.transitions.push_back(suffix("_t", l));
   }
+  if (hasManyVariables(p)) m.variables = variableSlots(p);
   m.made = true;
 }
 
@@ -159,17 +223,26 @@ class Instantiator {
   NormDeclRef process(const norm::ProcessDef& p, MemberSuffixes* suffixes, bool keepInit) {
     if (suffixes && !suffixes->made) makeSuffixes(p, *suffixes);
     if (suffixes && !fits(*suffixes, p)) suffixes = nullptr;
-    aliases_.reserve(p.params.size() + p.tmps.size() + p.vars.size(), 0);
     suffixes_ = suffixes;
-    norm::ProcessDef out;
+    // Built in its node: a process definition is large to move.
+    NormDecl* made = arena_.make<NormDecl>(NormDecl{norm::ProcessDef{}});
+    norm::ProcessDef& out = std::get<norm::ProcessDef>(made->node);
     out.name = prefix_;
     // Bound formal ports are left out: nothing reads them any more.
     if (!binding_) out.ports = p.ports;
     out.params = params(p.params);
     out.tmps = variables(p.tmps, suffixes ? &suffixes->tmps : nullptr);
     out.vars = variables(p.vars, suffixes ? &suffixes->vars : nullptr);
-    out.tmps = values(std::move(out.tmps));
-    out.vars = values(std::move(out.vars));
+    // The entries are complete: the renaming reads their names from here on.
+    VariableSlots ownSlots;
+    const VariableSlots* slots = nullptr;
+    if (hasManyVariables(p)) {
+      if (!suffixes) ownSlots = variableSlots(p);
+      slots = suffixes ? &suffixes->variables : &ownSlots;
+    }
+    const FlatVariables aliases(p, out, slots);
+    renameValues(out.tmps, aliases);
+    renameValues(out.vars, aliases);
     out.states.reserve(p.states.size());
     for (std::size_t i = 0; i < p.states.size(); ++i)
       out.states.push_back(suffixes ? member(suffixes->states[i]) : flatState(prefix_, p.states[i]));
@@ -180,12 +253,12 @@ class Instantiator {
       out.init = p.init;
     } else {
       Arena& initTo = initArena_ && assignsConstantsOnly(p.init) ? *initArena_ : arena_;
-      out.init = renameBoundStm(p.init, aliases_, prefix_, states, nullptr, initTo, phase_);
+      out.init = renameBoundStm(p.init, aliases, prefix_, states, nullptr, initTo, phase_);
     }
     out.transitions.reserve(p.transitions.size());
     RenamedLeaves leaves;
-    for (const Trans& t : p.transitions) out.transitions.push_back(transition(t, states, leaves));
-    return makeDecl(arena_, std::move(out));
+    for (const Trans& t : p.transitions) transition(t, aliases, states, leaves, out.transitions.emplace_back());
+    return made;
   }
 
   NormDeclRef component(const norm::ComponentDef& c) {
@@ -195,8 +268,13 @@ class Instantiator {
     out.params = params(c.params);
     out.tmps = variables(c.tmps);
     out.vars = variables(c.vars);
-    out.tmps = values(std::move(out.tmps));
-    out.vars = values(std::move(out.vars));
+    aliases_.reserve(out.params.size() + out.tmps.size() + out.vars.size(), 0);
+    for (std::size_t i = 0; i < c.params.size(); ++i)
+      if (c.params[i].kind == ParamKind::ByValue) aliases_.pushFront(out.params[i].name, c.params[i].name);
+    for (std::size_t i = 0; i < c.tmps.size(); ++i) aliases_.pushFront(out.tmps[i].name, c.tmps[i].name);
+    for (std::size_t i = 0; i < c.vars.size(); ++i) aliases_.pushFront(out.vars[i].name, c.vars[i].name);
+    renameValues(out.tmps, aliases_);
+    renameValues(out.vars, aliases_);
     RenamingList localPorts;
     out.localPorts.reserve(c.localPorts.size());
     for (const LocalPortEntry& lp : c.localPorts) {
@@ -225,28 +303,26 @@ class Instantiator {
         continue;
       }
       std::string flat = suffixes_ ? member(suffixes_->params[i]) : flatVariable(prefix_, p.name);
-      aliases_.pushFront(flat, p.name);
       out.push_back(ParamEntry{p.type, p.kind, std::move(flat)});
     }
     return out;
   }
 
-  // The names first, so that every initial value sees the whole renaming.
+  // The names first, so that every initial value sees the whole renaming;
+  // the values are renamed by renameValues.
   std::vector<VarEntry> variables(const std::vector<VarEntry>& in, const std::vector<std::string>* suffixes = nullptr) {
     std::vector<VarEntry> out;
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
       const VarEntry& v = in[i];
       std::string flat = suffixes ? member((*suffixes)[i]) : flatVariable(prefix_, v.name);
-      aliases_.pushFront(flat, v.name);
       out.push_back(VarEntry{v.value, v.type, std::move(flat)});
     }
     return out;
   }
 
-  std::vector<VarEntry> values(std::vector<VarEntry> vars) {
-    for (VarEntry& v : vars) v.value = aliasvExp(v.value, aliases_, arena_, phase_);
-    return vars;
+  void renameValues(std::vector<VarEntry>& vars, const VariableAliases& aliases) {
+    for (VarEntry& v : vars) v.value = aliasvExp(v.value, aliases, arena_, phase_);
   }
 
   // The prefix followed by a mangled member name: the member's flat name.
@@ -265,16 +341,19 @@ class Instantiator {
     return out;
   }
 
-  Trans transition(const Trans& t, const FlatStates& states, RenamedLeaves& leaves) {
+  // Fills `out`, a new entry of the instance's transitions, so that the
+  // transition is built in place rather than moved there.
+  void transition(const Trans& t, const VariableAliases& aliases, const FlatStates& states, RenamedLeaves& leaves,
+                  Trans& out) {
     if (t.label.parts.size() != 1) reportUnexpectedFailure("instantiate", phase_);
-    Trans out;
     out.lower = transitionNames(t.lower);
     out.interval = t.interval;
-    out.action = renameBoundStm(t.action, aliases_, prefix_, states, binding_, arena_, phase_, &leaves);
+    out.action = renameBoundStm(t.action, aliases, prefix_, states, binding_, arena_, phase_, &leaves);
     out.sources.reserve(t.sources.size());
     for (const std::string& s : t.sources) out.sources.push_back(flatStateOf(states, prefix_, s));
-    out.label = TransLabel{t.label.comms, t.label.port, transitionNames(t.label.parts)};
-    return out;
+    out.label.comms = t.label.comms;
+    out.label.port = t.label.port;
+    out.label.parts = transitionNames(t.label.parts);
   }
 
   std::string prefix_;
@@ -282,7 +361,7 @@ class Instantiator {
   Arena& arena_;
   Arena* initArena_;
   const PhaseContext& phase_;
-  RenamingList aliases_;
+  RenamingList aliases_;  // a component's variables
   const MemberSuffixes* suffixes_ = nullptr;
   std::size_t nextTransition_ = 0;  // the next of suffixes_->transitions
 };
@@ -329,13 +408,9 @@ NormStmRef renameInstanceInit(const norm::ProcessDef& declared, const norm::Proc
   if (declared.params.size() != made.params.size() || declared.tmps.size() != made.tmps.size() ||
       declared.vars.size() != made.vars.size() || declared.states.size() != made.states.size())
     reportUnexpectedFailure("instantiate", phase);
-  // The renaming instantiate made: by-value parameters, then tmps, then vars.
-  RenamingList aliases;
-  aliases.reserve(declared.params.size() + declared.tmps.size() + declared.vars.size(), 0);
-  for (std::size_t i = 0; i < declared.params.size(); ++i)
-    if (declared.params[i].kind == ParamKind::ByValue) aliases.pushFront(made.params[i].name, declared.params[i].name);
-  for (std::size_t i = 0; i < declared.tmps.size(); ++i) aliases.pushFront(made.tmps[i].name, declared.tmps[i].name);
-  for (std::size_t i = 0; i < declared.vars.size(); ++i) aliases.pushFront(made.vars[i].name, declared.vars[i].name);
+  // The renaming instantiate made.
+  const VariableSlots slots = hasManyVariables(declared) ? variableSlots(declared) : VariableSlots{};
+  const FlatVariables aliases(declared, made, hasManyVariables(declared) ? &slots : nullptr);
   const FlatStates states{&declared.states, &made.states};
   try {
     return renameBoundStm(declared.init, aliases, made.name, states, nullptr, arena, phase);

@@ -30,6 +30,10 @@
 // "unexpected failure (instantiate), please report it" and stops the run;
 // an instance number that would overflow throws UnfoldFailure for the
 // phase's guard.
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
 #include "base/arena.h"
 #include "base/phase_context.h"
 #include "compile/instantiate/renaming.h"
@@ -37,6 +41,17 @@
 #include "compile/norm/norm_decl.h"
 
 namespace velc {
+
+// Which entry of a process instance gives a declared variable its flat
+// name: the last by-value parameter, tmp or var of that name.
+struct VariableSlot {
+  enum class List : std::uint8_t { Params, Tmps, Vars };
+  List list = List::Vars;
+  std::size_t index = 0;
+};
+// The slots of a declaration's variables by their declared names (views of
+// the declaration's own).
+using VariableSlots = std::unordered_map<std::string_view, VariableSlot>;
 
 // The mangled names of a process's members with their kind ("_v" x for its
 // parameters and variables, "_s" s, "_t" l for the transition names in the
@@ -50,6 +65,8 @@ struct MemberSuffixes {
   std::vector<std::string> vars;
   std::vector<std::string> states;
   std::vector<std::string> transitions;
+  // For a declaration with many variables, where their flat names are.
+  VariableSlots variables;
 };
 
 NormDeclRef instantiate(const NormDecl& decl, UnfoldCells& cells, Arena& arena, const PhaseContext& phase,

@@ -30,6 +30,12 @@ void RenamingList::reserve(std::size_t front, std::size_t back) {
   back_.reserve(back_.size() + back);
 }
 
+void RenamingList::clear() {
+  front_.clear();
+  back_.clear();
+  winners_.clear();
+}
+
 void RenamingList::indexIfLong() {
   if (!winners_.empty() || front_.size() + back_.size() < kIndexedFrom) return;
   for (auto it = front_.rbegin(); it != front_.rend(); ++it) winners_.try_emplace(it->oldName, it->newName);
@@ -110,7 +116,7 @@ NormExpList mapList(const NormExpList& xs, auto&& f) {
 // takes its alias, then the shared variable bound to that name.
 class StmRenamer {
  public:
-  StmRenamer(const RenamingList& aliases, const std::string* statePrefix, const InstanceBinding* binding,
+  StmRenamer(const VariableAliases& aliases, const std::string* statePrefix, const InstanceBinding* binding,
              Arena& arena, const PhaseContext& phase, const FlatStates* states = nullptr,
              RenamedLeaves* leaves = nullptr)
       : aliases_(aliases),
@@ -152,7 +158,10 @@ class StmRenamer {
     return states_ ? flatStateOf(*states_, *statePrefix_, t) : flatState(*statePrefix_, t);
   }
 
-  std::string port(const std::string& p) const { return binding_ ? lookupRenaming(*binding_->ports, p) : p; }
+  const std::string& port(const std::string& p) const {
+    const std::string* bound = binding_ ? binding_->ports->find(p) : nullptr;
+    return bound ? *bound : p;
+  }
 
   NormExpRef exp(NormExpRef e) { return exps_.exp(e); }
 
@@ -189,7 +198,7 @@ class StmRenamer {
     return s;
   }
 
-  const RenamingList& aliases_;
+  const VariableAliases& aliases_;
   const std::string* statePrefix_;
   const InstanceBinding* binding_;
   const FlatStates* states_;
@@ -258,8 +267,11 @@ std::vector<std::string> renamePorts(const std::vector<std::string>& names, cons
 
 }  // namespace
 
-NormExpRef aliasvExp(NormExpRef e, const RenamingList& aliases, Arena& arena, const PhaseContext& phase) {
-  auto rename = [&aliases](const std::string& n) { return lookupRenaming(aliases, n); };
+NormExpRef aliasvExp(NormExpRef e, const VariableAliases& aliases, Arena& arena, const PhaseContext& phase) {
+  auto rename = [&aliases](const std::string& n) -> const std::string& {
+    const std::string* found = aliases.find(n);
+    return found ? *found : n;
+  };
   return VariableRenamer<decltype(rename)>(rename, "LetExp in aliasvExp", arena, phase).exp(e);
 }
 
@@ -291,26 +303,28 @@ std::string flatStateOf(const FlatStates& states, std::string_view prefix, const
 }
 
 NormExpRef RenamedLeaves::findVariable(std::string_view name, NormTypeRef type, bool isRef) const {
-  for (const Variable& v : variables_)
+  for (std::size_t i = 0; i < variableCount_; ++i) {
+    const Variable& v = variables_[i];
     if (v.type == type && v.isRef == isRef && v.name == name) return v.renamed;
+  }
   return nullptr;
 }
 
 void RenamedLeaves::addVariable(std::string_view name, NormTypeRef type, bool isRef, NormExpRef renamed) {
-  if (variables_.size() < kMaxVariables) variables_.push_back(Variable{name, type, isRef, renamed});
+  if (variableCount_ < kMaxVariables) variables_[variableCount_++] = Variable{name, type, isRef, renamed};
 }
 
 NormStmRef RenamedLeaves::findJump(const std::vector<std::string>& targets) const {
-  for (const Jump& j : jumps_)
-    if (*j.targets == targets) return j.renamed;
+  for (std::size_t i = 0; i < jumpCount_; ++i)
+    if (*jumps_[i].targets == targets) return jumps_[i].renamed;
   return nullptr;
 }
 
 void RenamedLeaves::addJump(const std::vector<std::string>& targets, NormStmRef renamed) {
-  if (jumps_.size() < kMaxJumps) jumps_.push_back(Jump{&targets, renamed});
+  if (jumpCount_ < kMaxJumps) jumps_[jumpCount_++] = Jump{&targets, renamed};
 }
 
-NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+NormStmRef renameBoundStm(NormStmRef s, const VariableAliases& aliases, const std::string& prefix,
                           const FlatStates& states, const InstanceBinding* binding, Arena& arena,
                           const PhaseContext& phase, RenamedLeaves* leaves) {
   // An action that is a lone "to" gets a node of its own: later passes key

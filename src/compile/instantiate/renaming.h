@@ -25,6 +25,7 @@
 //                                         expressions through substExp(mode)
 // substExp and substStm, which the SubstMode below drives, are in
 // compile/instantiate/substitution.h.
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,11 +42,21 @@
 
 namespace velc {
 
+// Where the walkers find the new name of a variable: nullptr when it
+// keeps its name.
+class VariableAliases {
+ public:
+  virtual const std::string* find(std::string_view name) const = 0;
+
+ protected:
+  ~VariableAliases() = default;
+};
+
 // A list of (new name, old name) pairs read from its head: the first pair
 // whose old name matches wins, so a pair put in front overrides the pairs
 // behind it. A short list is searched in place; a long one through a hash
 // map of the winning pairs.
-class RenamingList {
+class RenamingList final : public VariableAliases {
  public:
   RenamingList() = default;
   // The pairs head first.
@@ -57,10 +68,12 @@ class RenamingList {
   void pushBack(std::string newName, std::string oldName);
   // Room for `front` more pairs at the head and `back` more at the tail.
   void reserve(std::size_t front, std::size_t back);
+  // Drops every pair, keeping the room they took.
+  void clear();
 
   // The new name of the first pair whose old name is `name`; nullptr when
   // no pair mentions it.
-  const std::string* find(std::string_view name) const;
+  const std::string* find(std::string_view name) const override;
   bool empty() const { return front_.empty() && back_.empty(); }
   // Every pair, head first (overridden pairs included).
   std::vector<norm::RenamePair> pairs() const;
@@ -98,7 +111,7 @@ using SubstMode = std::variant<RenameNames, ReplaceExp>;
 // observable.
 using LocalNames = std::unordered_set<std::string>;
 
-NormExpRef aliasvExp(NormExpRef e, const RenamingList& aliases, Arena& arena,
+NormExpRef aliasvExp(NormExpRef e, const VariableAliases& aliases, Arena& arena,
                      const PhaseContext& phase);
 NormExpRef aliasvExpf(NormExpRef e, std::string_view prefix, const LocalNames& locals,
                       Arena& arena, const PhaseContext& phase);
@@ -146,16 +159,20 @@ class RenamedLeaves {
     const std::vector<std::string>* targets;
     NormStmRef renamed;
   };
-  // Past these counts a lookup would cost more than the node it saves.
+  // Past these counts a lookup would cost more than the node it saves;
+  // bounded, the lists live in the object and every instance saves their
+  // allocations.
   static constexpr std::size_t kMaxVariables = 32;
   static constexpr std::size_t kMaxJumps = 16;
-  std::vector<Variable> variables_;
-  std::vector<Jump> jumps_;
+  std::array<Variable, kMaxVariables> variables_;
+  std::array<Jump, kMaxJumps> jumps_;
+  std::size_t variableCount_ = 0;
+  std::size_t jumpCount_ = 0;
 };
 
 // `leaves`, when given, shares renamed leaves across the calls for one
 // instance's actions.
-NormStmRef renameBoundStm(NormStmRef s, const RenamingList& aliases, const std::string& prefix,
+NormStmRef renameBoundStm(NormStmRef s, const VariableAliases& aliases, const std::string& prefix,
                           const FlatStates& states, const InstanceBinding* binding, Arena& arena,
                           const PhaseContext& phase, RenamedLeaves* leaves = nullptr);
 

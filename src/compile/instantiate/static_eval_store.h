@@ -43,6 +43,11 @@ class ValueStore : public ValueLookup {
   // Replaces the value of the first pair of the name in this store;
   // false when it holds none.
   bool replace(std::string_view name, NormExpRef value);
+  // Drops every pair, keeping the room they took.
+  void clear() {
+    entries_.clear();
+    index_.clear();
+  }
   // Replaces the value of the i-th pair added.
   void replaceAt(std::size_t i, NormExpRef value) { entries_[i].value = value; }
 

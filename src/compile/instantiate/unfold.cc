@@ -1,5 +1,6 @@
 #include "compile/instantiate/unfold.h"
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 
@@ -98,8 +99,10 @@ class Unfolder {
 
   NormDeclRef unfold(const NormDecl& d, const ValueStore& values, const RenamingList& ports,
                      const RenamingList& shared, const ValueStore* enclosing) {
-    if (const auto* p = d.as<norm::ProcessDef>())
-      return process(norm::ProcessDef(*p), values, ports, shared, enclosing, nullptr, nullptr, nullptr);
+    if (const auto* p = d.as<norm::ProcessDef>()) {
+      norm::ProcessDef copy(*p);
+      return process(copy, values, ports, shared, enclosing, nullptr, nullptr, nullptr);
+    }
     if (const auto* c = d.as<norm::ComponentDef>()) return component(*c, values, ports, shared, enclosing);
     throw UnfoldFailure{"neither a process nor a component"};
   }
@@ -181,19 +184,25 @@ class Unfolder {
     return true;
   }
 
+  // Empties the list and frees its room (an assignment of {} would keep it).
+  template <class T>
+  static void release(std::vector<T>& list) {
+    std::vector<T>().swap(list);
+  }
+
   static std::vector<VarEntry> withValues(std::vector<VarEntry> declared, const ValueStore& store) {
     for (std::size_t i = 0; i < declared.size(); ++i) declared[i].value = store.entries()[i].value;
     return declared;
   }
 
-  // Takes the instance over: its transitions move into the unfolded one.
-  // `made`: the node p was taken from, which the instantiation made for
-  // this walk alone; it then holds the result, and the instantiation
+  // Takes the instance p over: it becomes the unfolded one.
+  // `made`: the node holding p, which the instantiation made for this
+  // walk alone; it then holds the result, and the instantiation
   // already gave the actions their ports and shared variables.
   // `declared`: the declaration of p (and what its instances share) when
   // the instantiation kept its init statement unrenamed, to be run on the
   // declared names.
-  NormDeclRef process(norm::ProcessDef p, const ValueStore& values, const RenamingList& ports,
+  NormDeclRef process(norm::ProcessDef& p, const ValueStore& values, const RenamingList& ports,
                       const RenamingList& shared, const ValueStore* enclosing, NormDecl* made,
                       const norm::ProcessDef* declared, ProcessFacts* facts) {
     InstanceValues v(enclosing);
@@ -223,26 +232,19 @@ class Unfolder {
     for (const ParamEntry& param : p.params)
       if (param.kind == ParamKind::ByRef) record.sharedVariables.push_back(lookupRenaming(shared, param.name));
 
-    norm::ProcessDef out;
-    out.name = std::move(p.name);
-    out.states = std::move(p.states);
-    out.tmps = withValues(std::move(p.tmps), left->tmps);
-    out.vars = withValues(std::move(p.vars), left->vars);
-    out.portDecls = std::move(p.portDecls);
-    out.priorities = std::move(p.priorities);
-    out.init = makeStm(arena_, norm::To{std::move(targets)});
-    out.transitions = std::move(p.transitions);
+    // The unfolded process is p itself, with its values and the init's
+    // targets, and without the ports, parameters and constants now bound.
+    release(p.ports);
+    release(p.params);
+    release(p.consts);
+    p.tmps = withValues(std::move(p.tmps), left->tmps);
+    p.vars = withValues(std::move(p.vars), left->vars);
+    p.init = makeStm(arena_, norm::To{std::move(targets)});
     if (!made) {
       const RenameNames sharedNames{&shared};
-      for (Trans& t : out.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
+      for (Trans& t : p.transitions) t.action = renamePortsStm(t.action, ports, sharedNames, arena_);
     }
-    NormDeclRef result;
-    if (made) {
-      made->node = std::move(out);
-      result = made;
-    } else {
-      result = makeDecl(arena_, std::move(out));
-    }
+    NormDeclRef result = made ? made : makeDecl(arena_, std::move(p));
     cells_.unfolded.push_back(result);
     cells_.instanceTree.push_back(std::move(record));
     return result;
@@ -288,12 +290,20 @@ class Unfolder {
     tree.push_back(std::move(record));
   }
 
+  // Room for at least the records of `count` more branches, grown as
+  // push_back would grow it: a wide composition moves no record.
+  void reserveRecords(std::size_t count) {
+    std::vector<InstanceRecord>& tree = cells_.instanceTree;
+    if (tree.capacity() - tree.size() < count) tree.reserve(std::max(tree.size() + count, 2 * tree.capacity()));
+  }
+
   NormCompRef composition(NormCompRef c, UnfoldEnv& env) {
     if (const auto* inst = c->as<norm::Instantiation>()) return instance(*inst, env);
     const auto* par = c->as<norm::Par>();
     if (!par) throw UnfoldFailure{"composition form"};
     norm::Par out;
     out.branches.reserve(par->branches.size());
+    reserveRecords(par->branches.size());
     for (const norm::ParBranch& b : par->branches) {
       std::vector<std::string> sync;
       sync.reserve(b.syncPorts.size());
@@ -321,6 +331,10 @@ class Unfolder {
     if (const auto* p = d.as<norm::ProcessDef>()) return p->params;
     return std::get<norm::ComponentDef>(d.node).params;
   }
+  static std::vector<ParamEntry>& parameters(NormDecl& d) {
+    if (auto* p = std::get_if<norm::ProcessDef>(&d.node)) return p->params;
+    return std::get<norm::ComponentDef>(d.node).params;
+  }
 
   NormCompRef instance(const norm::Instantiation& inst, UnfoldEnv& env) {
     const NormDecl* decl = program_.find(inst.name);
@@ -332,9 +346,19 @@ class Unfolder {
     const std::vector<ParamEntry>& declared = parameters(*decl);
     if (declared.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
+    // A process instance, which makes no instance of its own, fills the
+    // lists kept for every process instance instead of new ones.
+    const auto* declaredProcess = decl->as<norm::ProcessDef>();
+    const bool isProcess = declaredProcess != nullptr;
+    RenamingList componentPorts;
+    ValueStore componentValues;
+    RenamingList& ports = isProcess ? processPorts_ : componentPorts;
+    ValueStore& values = isProcess ? processValues_ : componentValues;
+    ports.clear();
+    values.clear();
+
     // The ports passed down are the ports of this component instance as
     // its own instance renamed them.
-    RenamingList ports;
     ports.reserve(0, formal.size());
     for (std::size_t i = 0; i < formal.size(); ++i)
       ports.pushBack(lookupRenaming(env.ports, inst.portArgs[i]), formal[i].name);
@@ -346,25 +370,25 @@ class Unfolder {
 
     // A process instance gets its ports and shared variables while it is
     // renamed, in the same walk over its actions.
-    const auto* declaredProcess = decl->as<norm::ProcessDef>();
-    const bool isProcess = declaredProcess != nullptr;
     const InstanceBinding binding{&ports, &shared};
     ProcessFacts* facts = isProcess ? &facts_[decl] : nullptr;
     const bool keepInit = facts && runsOnDeclaredNames(*declaredProcess, *facts);
     NormDeclRef made = instantiate(*decl, cells_, arena_, phase_, isProcess ? &binding : nullptr,
                                    isProcess ? &initScratch_ : nullptr, facts ? &facts->suffixes : nullptr,
                                    keepInit);
-    const std::vector<ParamEntry>& params = parameters(*made);
+    // The instance was made for this walk alone (in the arena, not const).
+    NormDecl* own = const_cast<NormDecl*>(made);
+    std::vector<ParamEntry>& params = parameters(*own);
     if (params.size() != inst.valueArgs.size()) throw UnfoldFailure{"value argument count"};
 
-    ValueStore values;
     const RenameNames sharedNames{&env.shared};
     for (std::size_t i = 0; i < params.size(); ++i) {
-      const ParamEntry& param = params[i];
+      ParamEntry& param = params[i];
       NormExpRef arg = inst.valueArgs[i];
       if (param.kind == ParamKind::ByValue) {
-        values.add(param.name,
-                   evalExp(env.shared.empty() ? arg : substExp(arg, sharedNames, arena_), env.store, eval_));
+        NormExpRef value = evalExp(env.shared.empty() ? arg : substExp(arg, sharedNames, arena_), env.store, eval_);
+        // The unfolded process drops its parameters: their names can move.
+        values.add(isProcess ? std::move(param.name) : param.name, value);
         continue;
       }
       const auto* ref = arg->as<norm::Ref>();
@@ -376,11 +400,9 @@ class Unfolder {
       }
     }
 
-    // The instance was made for this walk alone (in the arena, not const):
-    // a process instance is taken over rather than copied.
-    NormDecl* own = const_cast<NormDecl*>(made);
+    // A process instance is taken over rather than copied.
     NormDeclRef unfolded =
-        isProcess ? process(std::move(std::get<norm::ProcessDef>(own->node)), values, ports, shared, &env.store, own,
+        isProcess ? process(std::get<norm::ProcessDef>(own->node), values, ports, shared, &env.store, own,
                             keepInit ? declaredProcess : nullptr, facts)
                   : unfold(*made, values, ports, shared, &env.store);
     if (const auto* p = unfolded->as<norm::ProcessDef>())
@@ -405,6 +427,10 @@ class Unfolder {
   // Where an instance's init statement is renamed when what it leaves
   // cannot point into it; emptied once the statement has run.
   Arena initScratch_;
+  // The ports and parameter values of the process instance being unfolded,
+  // kept from one instance to the next for their room.
+  RenamingList processPorts_;
+  ValueStore processValues_;
   std::unordered_map<const NormDecl*, ProcessFacts> facts_;
 };
 

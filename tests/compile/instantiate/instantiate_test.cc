@@ -28,6 +28,12 @@ component C [a : ch] (k : int, &v : int) is
     l -> P [l] (w, &v)
   || a -> P [a] (k + 1, &w)
   end
+process Many (n : int) is
+  states s
+  var a : int := n, b : int := n + 1, c : int := 0, d : int := 0, e : int := 0,
+      f : int := 0, g : int := 0, h : int := 0, i : int := n
+  init a := i; h := b; to s
+  from s a := i + n; g := h + a; to s
 my_proc
 )";
 
@@ -127,6 +133,22 @@ TEST_F(Instantiate, KeptMemberNamesGiveEachInstanceItsOwnNames) {
   other.states = {"q"};
   const NormDeclRef q = instantiate(*makeDecl(arena, std::move(other)), cells, arena, phase, nullptr, nullptr, &kept);
   EXPECT_EQ(q->as<norm::ProcessDef>()->states, Names{"Q_1_sq"});
+}
+
+// Past a handful of variables the renaming finds them by an index: every
+// use still takes the instance's flat name, with or without kept names.
+TEST_F(Instantiate, ManyVariablesAllTakeTheirFlatNames) {
+  MemberSuffixes kept;
+  auto kept_instance = [&]() -> const norm::ProcessDef& {
+    return *instantiate(decl("Many"), cells, arena, phase, nullptr, nullptr, &kept)->as<norm::ProcessDef>();
+  };
+  const std::string plain = namesOf(*instance("Many").as<norm::ProcessDef>(), "Many_1");
+  EXPECT_EQ(namesOf(kept_instance(), "Many_2"), plain);
+  EXPECT_EQ(namesOf(kept_instance(), "Many_3"), plain);
+  for (const char* use : {"I_vb := (I_vn + 1)", "I_vi := I_vn", "I_va := I_vi", "I_vh := I_vb", "I_va := (I_vi + I_vn)",
+                          "I_vg := (I_vh + I_va)"})
+    EXPECT_NE(plain.find(use), std::string::npos) << use << " in " << plain;
+  EXPECT_EQ(plain.find(" a "), std::string::npos) << plain;
 }
 
 TEST_F(Instantiate, ComponentLocalPortsFollowTheirRenaming) {

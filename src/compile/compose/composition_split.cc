@@ -115,12 +115,10 @@ void copyHeader(const Trans& from, Trans& to) {
   to.label.parts = from.label.parts;
 }
 
-Trans reassemble(const SplitTrans& s, CompositionContext& cx) {
-  Trans out;
+void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx) {
   copyHeader(*s.header, out);
   out.action = reassembledAction(s, cx);
   out.label.port = s.port;
-  return out;
 }
 
 NormStmRef renameCommPorts(NormStmRef s, const RenamingList& pairs, CompositionContext& cx) {

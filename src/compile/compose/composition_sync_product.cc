@@ -152,7 +152,7 @@ class PortTable {
 
 // What synchronise works in, kept from one port to the next.
 struct SyncBuffers {
-  std::vector<std::size_t> firsts, sizes;
+  std::vector<std::size_t> firsts, sizes, indices;
   std::vector<const SplitTrans*> combination;
   std::vector<const PartUses*> uses;
 };
@@ -175,7 +175,7 @@ void synchronise(const PortIndex& index, SplitBranches& split, std::vector<Trans
   std::vector<const PartUses*>& uses = buffers.uses;
   combination.assign(partners.size(), nullptr);
   uses.assign(partners.size(), nullptr);
-  forEachCombination(sizes, [&](const std::vector<std::size_t>& indices) {
+  forEachCombination(sizes, buffers.indices, [&](const std::vector<std::size_t>& indices) {
     for (std::size_t i = 0; i < partners.size(); ++i) {
       const std::size_t k = index.transitions[firsts[i] + indices[i]];
       combination[i] = &split.transitions[k];
@@ -226,7 +226,7 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
   for (std::size_t p = 0; p < table.size(); ++p) synchronise(table.port(p), split, composed.transitions, buffers, cx);
   for (std::size_t b = 0; b < split.branchCount(); ++b)
     for (std::size_t k = split.firsts[b]; k < split.firsts[b + 1]; ++k)
-      if (!table.synchronisedIn(k, b)) composed.transitions.push_back(reassemble(split.transitions[k], cx));
+      if (!table.synchronisedIn(k, b)) reassemble(split.transitions[k], composed.transitions.emplace_back(), cx);
 
   std::size_t nameLength = branches.size();
   for (const ComposedBranch& b : branches) nameLength += b.process->name.size();

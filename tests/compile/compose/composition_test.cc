@@ -166,11 +166,13 @@ TEST_F(Composition, KeptTransitionIsNotRebuiltByEnclosingLevels) {
   // Splitting a reassembled action again takes the parts it was made of,
   // and reassembling them gives the same node back.
   CompositionContext cx(decls, options, phase, arena);
-  Trans first = reassemble(breakTrans(trans("a1", "a", steps), cx), cx);
+  Trans first, second;
+  reassemble(breakTrans(trans("a1", "a", steps), cx), first, cx);
   SplitTrans again = breakTrans(first, cx);
   EXPECT_EQ(again.comm->as<norm::Sync>()->port, "q");
   EXPECT_EQ(again.port, "q");
-  EXPECT_EQ(reassemble(again, cx).action, first.action);
+  reassemble(again, second, cx);
+  EXPECT_EQ(second.action, first.action);
 }
 
 TEST_F(Composition, Refusals) {
@@ -294,6 +296,29 @@ TEST_F(Composition, ThreeSendersGuardPairsFromTheLast) {
   process("C", {"c"}, {trans("3", "c", {send("p", {var("n")}), to({"c"})})});
   const norm::ProcessDef& p = compose(par({{inst("A"), {"p"}}, {inst("B"), {"p"}}, {inst("C"), {"p"}}}));
   EXPECT_EQ(lines(p), "3,2,1 [p] from a,b,c: on ((n = m) and true); on ((m = k) and true); p! k; to a, b, c\n");
+}
+
+// A combination's lists join its partners': lower, sources and targets in
+// branch order, the label's comms and parts last partner first. Its
+// interval is the first partner's.
+TEST_F(Composition, ThreePartnersJoinTheirHeaders) {
+  for (const std::string n : {"a", "b", "c"}) {
+    Trans t = trans(n + "1", n, {sync("p"), to({n + "x"})}, {"t" + n});
+    t.lower = {"l" + n};
+    t.interval = TimeInterval{TimeBound{Closed{n == "a" ? 1.0 : 2.0}}, TimeBound{Infinite{}}};
+    process(n, {n, n + "x"}, {t});
+  }
+  const norm::ProcessDef& p = compose(par({{inst("a"), {"p"}}, {inst("b"), {"p"}}, {inst("c"), {"p"}}}));
+  ASSERT_EQ(p.transitions.size(), 1u);
+  const Trans& t = p.transitions[0];
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(t.lower, (Names{"la", "lb", "lc"}));
+  EXPECT_EQ(t.sources, (Names{"a", "b", "c"}));
+  EXPECT_EQ(t.label.comms, (Names{"tc", "tb", "ta"}));
+  EXPECT_EQ(t.label.parts, (Names{"c1", "b1", "a1"}));
+  EXPECT_EQ(t.label.port, "p");
+  EXPECT_EQ(t.interval, (TimeInterval{TimeBound{Closed{1.0}}, TimeBound{Infinite{}}}));
+  EXPECT_EQ(text(t.action), "p; to ax, bx, cx");
 }
 
 TEST_F(Composition, WaitingReceiversCollectTheirTargets) {

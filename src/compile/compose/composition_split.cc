@@ -1,5 +1,7 @@
 #include "compile/compose/composition_split.h"
 
+#include <utility>
+
 #include "compile/convert/conv_stm.h"
 #include "compile/convert/seq_walk.h"
 
@@ -113,6 +115,14 @@ void copyHeader(const Trans& from, Trans& to) {
   to.sources = from.sources;
   to.label.comms = from.label.comms;
   to.label.parts = from.label.parts;
+}
+
+void moveHeader(Trans& from, Trans& to) {
+  to.lower = std::move(from.lower);
+  to.interval = from.interval;
+  to.sources = std::move(from.sources);
+  to.label.comms = std::move(from.label.comms);
+  to.label.parts = std::move(from.label.parts);
 }
 
 void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx) {

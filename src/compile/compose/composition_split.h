@@ -43,6 +43,8 @@ NormStmRef reassembledAction(const SplitTrans& s, CompositionContext& cx);
 // The header of `from` (lower, interval, sources, the label's comms and
 // parts) copied into `to`.
 void copyHeader(const Trans& from, Trans& to);
+// The same, moved.
+void moveHeader(Trans& from, Trans& to);
 
 // The transition of s written to `out`, a new one: its header copied, its
 // action reassembled.

@@ -13,6 +13,10 @@ namespace velc {
 struct ComposedBranch {
   const norm::ProcessDef* process = nullptr;
   const std::vector<std::string>* syncPorts = nullptr;
+  // Set when the process is one the composition made and nothing reads
+  // after it (not a declaration of the program): the headers of the
+  // transitions it keeps are then moved, not copied.
+  bool owned = false;
 };
 
 // The process of a parallel composition: its name joins the branches'

@@ -236,6 +236,28 @@ TEST_F(Composition, InstanceOfAComponentCarriesItsVariables) {
   EXPECT_EQ(p.vars[0].name, "K_1_vshared");
 }
 
+// The enclosing levels take over what the inner levels made (the kept
+// transitions' headers, a component's process) but leave the program's
+// declarations, which later steps read, as they are.
+TEST_F(Composition, NestingLeavesTheDeclarationsAsTheyAre) {
+  process("A", {"a"}, {trans("1", "a", {sync("p"), to({"a"})}), trans("2", "a", {sync("q"), to({"a"})})});
+  process("B", {"b"}, {trans("3", "b", {sync("r"), to({"b"})}), trans("4", "b", {sync("q"), to({"b"})})});
+  const std::string a = lines(*decls[0]->as<norm::ProcessDef>());
+  const std::string b = lines(*decls[1]->as<norm::ProcessDef>());
+  norm::ComponentDef k;
+  k.name = "K";
+  k.body = par({{makeComp(arena, norm::Renaming{{{"r", "p"}}, par({{inst("A"), {}}})}), {}}});
+  decls.push_back(makeDecl(arena, std::move(k)));
+  NormCompRef prio = makeComp(arena, norm::Priority{{PriorityPair{{"q"}, {"r"}}}, par({{inst("K"), {}}})});
+  const norm::ProcessDef& p = compose(par({{prio, {"r"}}, {par({{inst("B"), {}}}), {"r"}}}));
+  EXPECT_EQ(lines(p),
+            "3,1 [r] from a,b: r; to a, b > 2\n"
+            "2 [q] from a: q; to a\n"
+            "4 [q] from b: q; to b\n");
+  EXPECT_EQ(lines(*decls[0]->as<norm::ProcessDef>()), a);
+  EXPECT_EQ(lines(*decls[1]->as<norm::ProcessDef>()), b);
+}
+
 // Values are transferred in the before part of the combined transition.
 TEST_F(Composition, ValuesBecomeGuardsAndAssignments) {
   NormTypeRef u = makeType(arena, norm::Union{{{"c", normInt()}, {"d", nullptr}}});

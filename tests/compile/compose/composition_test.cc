@@ -146,6 +146,28 @@ TEST_F(Composition, PortsSynchroniseInFirstListedOrderAmongTheBranchesListingThe
             "c1 [p] from c: p; to c\n");
 }
 
+// A transition synchronises only on a port its own branch lists, however
+// many ports the branch lists.
+TEST_F(Composition, OnlyTheBranchesListingAPortSynchroniseOnIt) {
+  std::vector<Trans> as;
+  std::vector<std::string> listed;
+  std::string expected;
+  for (int i = 0; i < 9; ++i) {
+    const std::string q = "q" + std::to_string(i), t = "a" + std::to_string(i);
+    listed.push_back(q);
+    as.push_back(trans(t, "a", {sync(q), to({"a"})}));
+    if (i < 8) expected += t + " [" + q + "] from a: " + q + "; to a\n";
+  }
+  as.push_back(trans("az", "a", {sync("z"), to({"a"})}));
+  process("A", {"a"}, as);
+  process("B", {"b"}, {trans("b8", "b", {sync("q8"), to({"b"})}), trans("bz", "b", {sync("z"), to({"b"})})});
+  const norm::ProcessDef& p = compose(par({{inst("A"), listed}, {inst("B"), {"q8", "z"}}}));
+  EXPECT_EQ(lines(p), expected +
+                          "b8,a8 [q8] from a,b: q8; to a, b\n"
+                          "bz [z] from b: z; to b\n"
+                          "az [z] from a: z; to a\n");
+}
+
 // A transition that every level keeps is split and reassembled once: the
 // enclosing levels take it as it is, so deep nesting does not copy a long
 // action again at each level.

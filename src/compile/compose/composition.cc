@@ -1,6 +1,7 @@
 #include "compile/compose/composition.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "base/internal_failure.h"
 #include "compile/compose/composition_context.h"
@@ -35,7 +36,8 @@ struct Composed {
   const norm::ProcessDef& process(CompositionContext& cx) const { return processOf(decl, cx); }
   norm::ProcessDef taken(CompositionContext& cx) const {
     const norm::ProcessDef& p = process(cx);
-    return owned ? std::move(const_cast<norm::ProcessDef&>(p)) : p;
+    if (!owned) return p;
+    return std::move(const_cast<norm::ProcessDef&>(p));
   }
 };
 

@@ -1,6 +1,7 @@
 #include "compile/compose/composition.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "base/internal_failure.h"
 #include "compile/compose/composition_context.h"
@@ -24,31 +25,47 @@ NormDeclRef rebuilt(const norm::ProcessDef& p, std::vector<Trans> transitions, C
   return cx.arena->make<NormDecl>(NormDecl{std::move(out)});
 }
 
+// A composed process, and whether the composition made it: a declaration
+// of the program is read again by later steps and must stay as it is,
+// while a process made here (in the arena, not const) is read only by the
+// level that encloses it, which may take its parts over.
+struct Composed {
+  NormDeclRef decl;
+  bool owned;
+
+  const norm::ProcessDef& process(CompositionContext& cx) const { return processOf(decl, cx); }
+  norm::ProcessDef taken(CompositionContext& cx) const {
+    const norm::ProcessDef& p = process(cx);
+    if (!owned) return p;
+    return std::move(const_cast<norm::ProcessDef&>(p));
+  }
+};
+
 class Composer {
  public:
   explicit Composer(CompositionContext& cx) : cx_(cx) {}
 
-  NormDeclRef compose(const NormComposition& c) {
+  Composed compose(const NormComposition& c) {
     return std::visit([&](const auto& form) { return (*this)(form); }, c.node);
   }
 
-  NormDeclRef operator()(const norm::Instantiation& i) {
+  Composed operator()(const norm::Instantiation& i) {
     NormDeclRef d = cx_.declaration(i.name);
     if (d == nullptr) reportUnexpectedFailure("composition", cx_.phase);
     const auto* component = d->as<norm::ComponentDef>();
-    if (component == nullptr) return d;
-    norm::ProcessDef p = processOf(compose(*component->body), cx_);
+    if (component == nullptr) return {d, false};
+    norm::ProcessDef p = compose(*component->body).taken(cx_);
     p.tmps.insert(p.tmps.end(), component->tmps.begin(), component->tmps.end());
     p.vars.insert(p.vars.end(), component->vars.begin(), component->vars.end());
     p.portDecls.insert(p.portDecls.end(), component->localPorts.begin(), component->localPorts.end());
-    return cx_.arena->make<NormDecl>(NormDecl{std::move(p)});
+    return {cx_.arena->make<NormDecl>(NormDecl{std::move(p)}), true};
   }
 
   // The ports of the body's transitions renamed, in their labels and in
   // their communications.
-  NormDeclRef operator()(const norm::Renaming& r) {
-    NormDeclRef body = compose(*r.composition);
-    const norm::ProcessDef& p = processOf(body, cx_);
+  Composed operator()(const norm::Renaming& r) {
+    const Composed body = compose(*r.composition);
+    const norm::ProcessDef& p = body.process(cx_);
     RenamingList pairs(r.pairs);
     std::vector<Trans> transitions = p.transitions;
     bool changed = false;
@@ -59,14 +76,14 @@ class Composer {
       t.label.port = std::move(port);
       t.action = renameCommPorts(t.action, pairs, cx_);
     }
-    return changed ? rebuilt(p, std::move(transitions), cx_) : body;
+    return changed ? Composed{rebuilt(p, std::move(transitions), cx_), true} : body;
   }
 
   // Each pair gives the transitions on its higher ports priority over the
   // transitions on its lower ports.
-  NormDeclRef operator()(const norm::Priority& pr) {
-    NormDeclRef body = compose(*pr.composition);
-    const norm::ProcessDef& p = processOf(body, cx_);
+  Composed operator()(const norm::Priority& pr) {
+    const Composed body = compose(*pr.composition);
+    const norm::ProcessDef& p = body.process(cx_);
     if (pr.pairs.empty()) return body;
     std::unordered_map<std::string, std::vector<std::size_t>> byPort;
     for (std::size_t k = 0; k < p.transitions.size(); ++k) byPort[p.transitions[k].label.port].push_back(k);
@@ -94,11 +111,11 @@ class Composer {
             changed = true;
           }
     }
-    return changed ? rebuilt(p, std::move(transitions), cx_) : body;
+    return changed ? Composed{rebuilt(p, std::move(transitions), cx_), true} : body;
   }
 
-  NormDeclRef operator()(const norm::Par& par) {
-    std::vector<NormDeclRef> composed;
+  Composed operator()(const norm::Par& par) {
+    std::vector<Composed> composed;
     composed.reserve(par.branches.size());
     ++enclosingPars_;
     for (const norm::ParBranch& b : par.branches) composed.push_back(compose(*b.composition));
@@ -107,8 +124,9 @@ class Composer {
     std::vector<ComposedBranch> branches;
     branches.reserve(par.branches.size());
     for (std::size_t i = 0; i < composed.size(); ++i)
-      branches.push_back(ComposedBranch{&processOf(composed[i], cx_), &par.branches[i].syncPorts});
-    return composePar(branches, cx_);
+      branches.push_back(
+          ComposedBranch{&composed[i].process(cx_), &par.branches[i].syncPorts, composed[i].owned});
+    return {composePar(branches, cx_), true};
   }
 
  private:
@@ -121,9 +139,9 @@ class Composer {
 NormDeclRef makeComposition(const NormComposition& composition, const NormDeclList& declarations,
                             const Options& options, const PhaseContext& phase, Arena& arena) {
   CompositionContext cx(declarations, options, phase, arena);
-  NormDeclRef result = Composer(cx).compose(composition);
-  processOf(result, cx);
-  return result;
+  const Composed result = Composer(cx).compose(composition);
+  result.process(cx);
+  return result.decl;
 }
 
 }  // namespace velc

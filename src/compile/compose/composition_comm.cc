@@ -185,22 +185,50 @@ Communicated communicate(const NormStm& x, const NormStm& r, CompositionContext&
   reportUnexpectedFailure("makeComposition.mkComm", cx.phase);
 }
 
-// x with r; the header joined goes to `header`, which r's may be.
-SplitTrans combine(const SplitTrans& x, const SplitTrans& r, Trans& header, CompositionContext& cx) {
+// x with r: the communication and the parts around it. The targets and
+// the header are joined for the whole combination at once.
+SplitTrans combine(const SplitTrans& x, const SplitTrans& r, CompositionContext& cx) {
   Communicated c = communicate(*x.comm, *r.comm, cx);
   SplitTrans out;
-  out.to = cx.stm(norm::To{concat(x.targets(), r.targets())});
   out.after = joinParts({x.after, r.after}, cx);
   out.comm = c.comm;
   out.before = joinParts({x.before, r.before, c.transfer}, cx);
   out.port = x.port;
-  const Trans& xh = *x.header;
-  const Trans& rh = *r.header;
-  Trans joined{concat(xh.lower, rh.lower), xh.interval, nullptr, concat(xh.sources, rh.sources),
-               TransLabel{concat(rh.label.comms, xh.label.comms), "", concat(rh.label.parts, xh.label.parts)}};
-  header = std::move(joined);
-  out.header = &header;
   return out;
+}
+
+using NameList = std::vector<std::string>;
+using NameListOf = const NameList& (*)(const SplitTrans&);
+
+const NameList& targetsOf(const SplitTrans& s) { return s.targets(); }
+const NameList& lowerOf(const SplitTrans& s) { return s.header->lower; }
+const NameList& sourcesOf(const SplitTrans& s) { return s.header->sources; }
+const NameList& commsOf(const SplitTrans& s) { return s.header->label.comms; }
+const NameList& partsOf(const SplitTrans& s) { return s.header->label.parts; }
+
+enum class PartnerOrder { BranchOrder, LastFirst };
+
+// One list of each partner, one after the other, built at its final size.
+NameList joinedLists(const std::vector<const SplitTrans*>& combination, NameListOf listOf, PartnerOrder order) {
+  const std::size_t n = combination.size();
+  std::size_t size = 0;
+  for (const SplitTrans* s : combination) size += listOf(*s).size();
+  NameList out;
+  out.reserve(size);
+  for (std::size_t i = 0; i < n; ++i)
+    for (const std::string& name : listOf(*combination[order == PartnerOrder::LastFirst ? n - 1 - i : i]))
+      out.push_back(name);
+  return out;
+}
+
+// The header of the combination: lower and sources in branch order, the
+// label's comms and parts last partner first, the first partner's interval.
+void joinHeaders(const std::vector<const SplitTrans*>& combination, Trans& header) {
+  header.lower = joinedLists(combination, lowerOf, PartnerOrder::BranchOrder);
+  header.interval = combination.front()->header->interval;
+  header.sources = joinedLists(combination, sourcesOf, PartnerOrder::BranchOrder);
+  header.label.comms = joinedLists(combination, commsOf, PartnerOrder::LastFirst);
+  header.label.parts = joinedLists(combination, partsOf, PartnerOrder::LastFirst);
 }
 
 }  // namespace
@@ -220,8 +248,11 @@ SplitTrans mkComm(const std::vector<const SplitTrans*>& combination, Trans& head
     lone.header = &header;
     return lone;
   }
-  SplitTrans acc = combine(*combination[n - 2], *combination[n - 1], header, cx);
-  for (std::size_t k = n - 2; k-- > 0;) acc = combine(*combination[k], acc, header, cx);
+  SplitTrans acc = combine(*combination[n - 2], *combination[n - 1], cx);
+  for (std::size_t k = n - 2; k-- > 0;) acc = combine(*combination[k], acc, cx);
+  acc.to = cx.stm(norm::To{joinedLists(combination, targetsOf, PartnerOrder::BranchOrder)});
+  joinHeaders(combination, header);
+  acc.header = &header;
   return acc;
 }
 

@@ -1,5 +1,7 @@
 #include "compile/compose/composition_split.h"
 
+#include <utility>
+
 #include "compile/convert/conv_stm.h"
 #include "compile/convert/seq_walk.h"
 
@@ -115,12 +117,18 @@ void copyHeader(const Trans& from, Trans& to) {
   to.label.parts = from.label.parts;
 }
 
-Trans reassemble(const SplitTrans& s, CompositionContext& cx) {
-  Trans out;
+void moveHeader(Trans& from, Trans& to) {
+  to.lower = std::move(from.lower);
+  to.interval = from.interval;
+  to.sources = std::move(from.sources);
+  to.label.comms = std::move(from.label.comms);
+  to.label.parts = std::move(from.label.parts);
+}
+
+void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx) {
   copyHeader(*s.header, out);
   out.action = reassembledAction(s, cx);
   out.label.port = s.port;
-  return out;
 }
 
 NormStmRef renameCommPorts(NormStmRef s, const RenamingList& pairs, CompositionContext& cx) {

@@ -43,9 +43,12 @@ NormStmRef reassembledAction(const SplitTrans& s, CompositionContext& cx);
 // The header of `from` (lower, interval, sources, the label's comms and
 // parts) copied into `to`.
 void copyHeader(const Trans& from, Trans& to);
+// The same, moved.
+void moveHeader(Trans& from, Trans& to);
 
-// The transition of s: its header copied, its action reassembled.
-Trans reassemble(const SplitTrans& s, CompositionContext& cx);
+// The transition of s written to `out`, a new one: its header copied, its
+// action reassembled.
+void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx);
 
 // The port of every Comm, Send, Receive and Sync reachable through Seq
 // nodes renamed; other statements are kept.

@@ -93,7 +93,7 @@ struct GroupedLists {
 
 // The synchronised ports in the order the branches first list them, their
 // partners and their transitions. Each split transition's port is looked
-// up once, here.
+// up once, here, among the ports its branch lists.
 class PortTable {
  public:
   PortTable(const std::vector<ComposedBranch>& branches, const SplitBranches& split)
@@ -101,41 +101,58 @@ class PortTable {
 
   std::size_t size() const { return names_.size(); }
   PortIndex port(std::size_t i) const { return PortIndex{names_.name(i), partners_.of(i), transitions_.of(i)}; }
-  // Whether split transition k of `branch` synchronises.
-  bool synchronisedIn(std::size_t k, std::size_t branch) const {
-    return portOf_[k] != kNone && port(portOf_[k]).synchronises(branch);
-  }
+  // Whether split transition k synchronises.
+  bool synchronised(std::size_t k) const { return portOf_[k] != kNone; }
 
  private:
   static constexpr std::size_t kNone = NameIndex::kNone;
+  // Up to this many listed ports a branch's ports are compared, not hashed.
+  static constexpr std::size_t kFewPorts = 8;
 
   GroupedLists indexPorts(const std::vector<ComposedBranch>& branches) {
     std::size_t listed = 0;
     for (const ComposedBranch& b : branches) listed += b.syncPorts->size();
     names_ = NameIndex(listed);
-    std::vector<std::pair<std::size_t, std::size_t>> partners;  // (port, branch), each pair once
-    partners.reserve(listed);
+    listed_.reserve(listed);
+    listedFirsts_.reserve(branches.size() + 1);
     std::vector<std::size_t> lastPartner;
     for (std::size_t b = 0; b < branches.size(); ++b) {
+      listedFirsts_.push_back(listed_.size());
       for (const std::string& p : *branches[b].syncPorts) {
         auto [port, added] = names_.insert(p);
         if (added) lastPartner.push_back(kNone);
         if (lastPartner[port] == b) continue;
         lastPartner[port] = b;
-        partners.emplace_back(port, b);
+        listed_.emplace_back(port, b);
       }
     }
-    return GroupedLists(names_.size(), partners);
+    listedFirsts_.push_back(listed_.size());
+    return GroupedLists(names_.size(), listed_);
+  }
+
+  // The number of `port` when branch b lists it, else kNone.
+  std::size_t listedPort(std::size_t b, std::string_view port) const {
+    const std::size_t first = listedFirsts_[b], last = listedFirsts_[b + 1];
+    if (last - first > kFewPorts) {
+      const std::size_t p = names_.find(port);
+      if (p == kNone) return kNone;
+      const std::span<const std::size_t> partners = partners_.of(p);
+      return std::binary_search(partners.begin(), partners.end(), b) ? p : kNone;
+    }
+    for (std::size_t i = first; i < last; ++i)
+      if (names_.name(listed_[i].first) == port) return listed_[i].first;
+    return kNone;
   }
 
   GroupedLists indexTransitions(const SplitBranches& split) {
     portOf_.assign(split.transitions.size(), kNone);
     std::vector<std::pair<std::size_t, std::size_t>> onPorts;  // (port, transition)
-    if (names_.size() > 0) {
-      for (std::size_t k = 0; k < split.transitions.size(); ++k) {
+    for (std::size_t b = 0; b < split.branchCount(); ++b) {
+      if (listedFirsts_[b] == listedFirsts_[b + 1]) continue;
+      for (std::size_t k = split.firsts[b]; k < split.firsts[b + 1]; ++k) {
         const std::string_view port = split.transitions[k].port;
         if (port.empty()) continue;
-        const std::size_t p = names_.find(port);
+        const std::size_t p = listedPort(b, port);
         portOf_[k] = p;
         if (p != kNone) onPorts.emplace_back(p, k);
       }
@@ -145,14 +162,16 @@ class PortTable {
 
   // Filled while the lists below are built, so declared before them.
   NameIndex names_;
-  std::vector<std::size_t> portOf_;  // per split transition, kNone when not synchronised
+  std::vector<std::pair<std::size_t, std::size_t>> listed_;  // (port, branch), each pair once, by branch
+  std::vector<std::size_t> listedFirsts_;  // where each branch's pairs begin, then the end
+  std::vector<std::size_t> portOf_;  // per split transition, kNone when it does not synchronise
   GroupedLists partners_;
   GroupedLists transitions_;
 };
 
 // What synchronise works in, kept from one port to the next.
 struct SyncBuffers {
-  std::vector<std::size_t> firsts, sizes;
+  std::vector<std::size_t> firsts, sizes, indices;
   std::vector<const SplitTrans*> combination;
   std::vector<const PartUses*> uses;
 };
@@ -175,7 +194,7 @@ void synchronise(const PortIndex& index, SplitBranches& split, std::vector<Trans
   std::vector<const PartUses*>& uses = buffers.uses;
   combination.assign(partners.size(), nullptr);
   uses.assign(partners.size(), nullptr);
-  forEachCombination(sizes, [&](const std::vector<std::size_t>& indices) {
+  forEachCombination(sizes, buffers.indices, [&](const std::vector<std::size_t>& indices) {
     for (std::size_t i = 0; i < partners.size(); ++i) {
       const std::size_t k = index.transitions[firsts[i] + indices[i]];
       combination[i] = &split.transitions[k];
@@ -209,6 +228,16 @@ std::size_t countTransitions(const PortTable& table, const SplitBranches& split)
   return std::min(kMost, combinations + (split.transitions.size() - synchronising));
 }
 
+// A transition that does not synchronise, written to `out`. The header of
+// an owned branch's transition is moved: the branch's process, made by the
+// composition in the arena, is not const, and nothing reads it again.
+void keep(const SplitTrans& s, bool owned, Trans& out, CompositionContext& cx) {
+  if (!owned) return reassemble(s, out, cx);
+  moveHeader(const_cast<Trans&>(*s.header), out);
+  out.action = reassembledAction(s, cx);
+  out.label.port = s.port;
+}
+
 template <class T>
 void append(std::vector<T>& to, const std::vector<T>& from) {
   to.insert(to.end(), from.begin(), from.end());
@@ -226,7 +255,8 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
   for (std::size_t p = 0; p < table.size(); ++p) synchronise(table.port(p), split, composed.transitions, buffers, cx);
   for (std::size_t b = 0; b < split.branchCount(); ++b)
     for (std::size_t k = split.firsts[b]; k < split.firsts[b + 1]; ++k)
-      if (!table.synchronisedIn(k, b)) composed.transitions.push_back(reassemble(split.transitions[k], cx));
+      if (!table.synchronised(k))
+        keep(split.transitions[k], branches[b].owned, composed.transitions.emplace_back(), cx);
 
   std::size_t nameLength = branches.size();
   for (const ComposedBranch& b : branches) nameLength += b.process->name.size();

@@ -13,6 +13,10 @@ namespace velc {
 struct ComposedBranch {
   const norm::ProcessDef* process = nullptr;
   const std::vector<std::string>* syncPorts = nullptr;
+  // Set when the process is one the composition made and nothing reads
+  // after it (not a declaration of the program): the headers of the
+  // transitions it keeps are then moved, not copied.
+  bool owned = false;
 };
 
 // The process of a parallel composition: its name joins the branches'
@@ -24,13 +28,13 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
 
 // Calls visit(indices) for every combination of one index below each size,
 // the first position varying fastest; none without sizes or when a size
-// is 0.
+// is 0. `indices` is the caller's buffer, kept from one call to the next.
 template <class Visit>
-void forEachCombination(const std::vector<std::size_t>& sizes, Visit&& visit) {
+void forEachCombination(const std::vector<std::size_t>& sizes, std::vector<std::size_t>& indices, Visit&& visit) {
   if (sizes.empty()) return;
   for (std::size_t n : sizes)
     if (n == 0) return;
-  std::vector<std::size_t> indices(sizes.size(), 0);
+  indices.assign(sizes.size(), 0);
   for (;;) {
     visit(static_cast<const std::vector<std::size_t>&>(indices));
     std::size_t k = 0;

@@ -146,6 +146,28 @@ TEST_F(Composition, PortsSynchroniseInFirstListedOrderAmongTheBranchesListingThe
             "c1 [p] from c: p; to c\n");
 }
 
+// A transition synchronises only on a port its own branch lists, however
+// many ports the branch lists.
+TEST_F(Composition, OnlyTheBranchesListingAPortSynchroniseOnIt) {
+  std::vector<Trans> as;
+  std::vector<std::string> listed;
+  std::string expected;
+  for (int i = 0; i < 9; ++i) {
+    const std::string q = "q" + std::to_string(i), t = "a" + std::to_string(i);
+    listed.push_back(q);
+    as.push_back(trans(t, "a", {sync(q), to({"a"})}));
+    if (i < 8) expected += t + " [" + q + "] from a: " + q + "; to a\n";
+  }
+  as.push_back(trans("az", "a", {sync("z"), to({"a"})}));
+  process("A", {"a"}, as);
+  process("B", {"b"}, {trans("b8", "b", {sync("q8"), to({"b"})}), trans("bz", "b", {sync("z"), to({"b"})})});
+  const norm::ProcessDef& p = compose(par({{inst("A"), listed}, {inst("B"), {"q8", "z"}}}));
+  EXPECT_EQ(lines(p), expected +
+                          "b8,a8 [q8] from a,b: q8; to a, b\n"
+                          "bz [z] from b: z; to b\n"
+                          "az [z] from a: z; to a\n");
+}
+
 // A transition that every level keeps is split and reassembled once: the
 // enclosing levels take it as it is, so deep nesting does not copy a long
 // action again at each level.
@@ -166,11 +188,13 @@ TEST_F(Composition, KeptTransitionIsNotRebuiltByEnclosingLevels) {
   // Splitting a reassembled action again takes the parts it was made of,
   // and reassembling them gives the same node back.
   CompositionContext cx(decls, options, phase, arena);
-  Trans first = reassemble(breakTrans(trans("a1", "a", steps), cx), cx);
+  Trans first, second;
+  reassemble(breakTrans(trans("a1", "a", steps), cx), first, cx);
   SplitTrans again = breakTrans(first, cx);
   EXPECT_EQ(again.comm->as<norm::Sync>()->port, "q");
   EXPECT_EQ(again.port, "q");
-  EXPECT_EQ(reassemble(again, cx).action, first.action);
+  reassemble(again, second, cx);
+  EXPECT_EQ(second.action, first.action);
 }
 
 TEST_F(Composition, Refusals) {
@@ -234,6 +258,28 @@ TEST_F(Composition, InstanceOfAComponentCarriesItsVariables) {
   EXPECT_EQ(p.vars[0].name, "K_1_vshared");
 }
 
+// The enclosing levels take over what the inner levels made (the kept
+// transitions' headers, a component's process) but leave the program's
+// declarations, which later steps read, as they are.
+TEST_F(Composition, NestingLeavesTheDeclarationsAsTheyAre) {
+  process("A", {"a"}, {trans("1", "a", {sync("p"), to({"a"})}), trans("2", "a", {sync("q"), to({"a"})})});
+  process("B", {"b"}, {trans("3", "b", {sync("r"), to({"b"})}), trans("4", "b", {sync("q"), to({"b"})})});
+  const std::string a = lines(*decls[0]->as<norm::ProcessDef>());
+  const std::string b = lines(*decls[1]->as<norm::ProcessDef>());
+  norm::ComponentDef k;
+  k.name = "K";
+  k.body = par({{makeComp(arena, norm::Renaming{{{"r", "p"}}, par({{inst("A"), {}}})}), {}}});
+  decls.push_back(makeDecl(arena, std::move(k)));
+  NormCompRef prio = makeComp(arena, norm::Priority{{PriorityPair{{"q"}, {"r"}}}, par({{inst("K"), {}}})});
+  const norm::ProcessDef& p = compose(par({{prio, {"r"}}, {par({{inst("B"), {}}}), {"r"}}}));
+  EXPECT_EQ(lines(p),
+            "3,1 [r] from a,b: r; to a, b > 2\n"
+            "2 [q] from a: q; to a\n"
+            "4 [q] from b: q; to b\n");
+  EXPECT_EQ(lines(*decls[0]->as<norm::ProcessDef>()), a);
+  EXPECT_EQ(lines(*decls[1]->as<norm::ProcessDef>()), b);
+}
+
 // Values are transferred in the before part of the combined transition.
 TEST_F(Composition, ValuesBecomeGuardsAndAssignments) {
   NormTypeRef u = makeType(arena, norm::Union{{{"c", normInt()}, {"d", nullptr}}});
@@ -294,6 +340,29 @@ TEST_F(Composition, ThreeSendersGuardPairsFromTheLast) {
   process("C", {"c"}, {trans("3", "c", {send("p", {var("n")}), to({"c"})})});
   const norm::ProcessDef& p = compose(par({{inst("A"), {"p"}}, {inst("B"), {"p"}}, {inst("C"), {"p"}}}));
   EXPECT_EQ(lines(p), "3,2,1 [p] from a,b,c: on ((n = m) and true); on ((m = k) and true); p! k; to a, b, c\n");
+}
+
+// A combination's lists join its partners': lower, sources and targets in
+// branch order, the label's comms and parts last partner first. Its
+// interval is the first partner's.
+TEST_F(Composition, ThreePartnersJoinTheirHeaders) {
+  for (const std::string n : {"a", "b", "c"}) {
+    Trans t = trans(n + "1", n, {sync("p"), to({n + "x"})}, {"t" + n});
+    t.lower = {"l" + n};
+    t.interval = TimeInterval{TimeBound{Closed{n == "a" ? 1.0 : 2.0}}, TimeBound{Infinite{}}};
+    process(n, {n, n + "x"}, {t});
+  }
+  const norm::ProcessDef& p = compose(par({{inst("a"), {"p"}}, {inst("b"), {"p"}}, {inst("c"), {"p"}}}));
+  ASSERT_EQ(p.transitions.size(), 1u);
+  const Trans& t = p.transitions[0];
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(t.lower, (Names{"la", "lb", "lc"}));
+  EXPECT_EQ(t.sources, (Names{"a", "b", "c"}));
+  EXPECT_EQ(t.label.comms, (Names{"tc", "tb", "ta"}));
+  EXPECT_EQ(t.label.parts, (Names{"c1", "b1", "a1"}));
+  EXPECT_EQ(t.label.port, "p");
+  EXPECT_EQ(t.interval, (TimeInterval{TimeBound{Closed{1.0}}, TimeBound{Infinite{}}}));
+  EXPECT_EQ(text(t.action), "p; to ax, bx, cx");
 }
 
 TEST_F(Composition, WaitingReceiversCollectTheirTargets) {

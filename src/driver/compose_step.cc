@@ -1,6 +1,7 @@
 #include "driver/compose_step.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "compile/compose/composition.h"
 #include "compile/instantiate/instantiate.h"
@@ -22,6 +23,12 @@ NormDeclRef findComponent(const NormDeclList& all, const std::string& name) {
 template <class T>
 void append(std::vector<T>& to, const std::vector<T>& from) {
   to.insert(to.end(), from.begin(), from.end());
+}
+
+template <class T>
+void moveAppend(std::vector<T>& to, std::vector<T>& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  from.clear();
 }
 
 }  // namespace
@@ -63,9 +70,12 @@ void composeSections(ConvertedProgram& program, PipelineContext& ctx, Compilatio
                                  : std::move(std::get<norm::ProcessDef>(const_cast<NormDecl*>(composed)->node));
     model.consts.clear();
     model.priorities.clear();
-    append(model.tmps, u->tmps);
-    append(model.vars, u->vars);
-    append(model.portDecls, u->localPorts);
+    // The unfolding made the main component's node for this step; later
+    // steps read only its body, so its declarations move into the model.
+    auto& mainNode = std::get<norm::ComponentDef>(const_cast<NormDecl*>(unfolded)->node);
+    moveAppend(model.tmps, mainNode.tmps);
+    moveAppend(model.vars, mainNode.vars);
+    moveAppend(model.portDecls, mainNode.localPorts);
     entry.declaration = arena.make<NormDecl>(NormDecl{std::move(model)});
     entry.declarations = std::move(kept);
     entry.sectionKey = main->name;

@@ -39,29 +39,42 @@ const std::string& transitionName(const Trans& t, const PhaseContext& phase) {
   return t.label.parts.front();
 }
 
-void writeScaled(TextOut& out, double v, std::int32_t digits, const PhaseContext& phase) {
-  out << scaleBound(v, digits, phase);
-}
+// Most bounds of a model are the same: the last one scaled is kept.
+class BoundScaler {
+ public:
+  BoundScaler(std::int32_t digits, const PhaseContext& phase) : digits_(digits), phase_(phase) {}
 
-void writeInterval(TextOut& out, const TimeInterval& interval, bool aadl,
-                   std::int32_t digits, const PhaseContext& phase) {
+  std::int32_t operator()(double value) {
+    if (!known_ || lastBound_ != value) {
+      last_ = scaleBound(value, digits_, phase_);
+      lastBound_ = value;
+      known_ = true;
+    }
+    return last_;
+  }
+
+ private:
+  std::int32_t digits_;
+  const PhaseContext& phase_;
+  bool known_ = false;
+  std::int32_t last_ = 0;
+  double lastBound_ = 0;
+};
+
+void writeInterval(TextOut& out, const TimeInterval& interval, bool aadl, BoundScaler& scaled) {
   const TimeBound& left = interval.left;
   if (const auto* c = std::get_if<Closed>(&left.node)) {
-    out << " [";
-    writeScaled(out, c->value, digits, phase);
+    out << " [" << scaled(c->value);
   } else if (const auto* o = std::get_if<Open>(&left.node)) {
-    out << " ]";
-    writeScaled(out, o->value, digits, phase);
+    out << " ]" << scaled(o->value);
   } else {
     out << " ]-w";
   }
   out << ',';
   if (const auto* c = std::get_if<Closed>(&interval.right.node)) {
-    writeScaled(out, c->value, digits, phase);
-    out << ']';
+    out << scaled(c->value) << ']';
   } else if (const auto* o = std::get_if<Open>(&interval.right.node)) {
-    writeScaled(out, o->value, digits, phase);
-    out << '[';
+    out << scaled(o->value) << '[';
   } else {
     // The toolbox's "-aadl" reading takes [0,0] for an interval from 0 on.
     const auto* from = std::get_if<Closed>(&left.node);
@@ -195,11 +208,12 @@ std::vector<std::string> writeNet(std::ostream& stream, const norm::ProcessDef& 
   // Collected in model order; the list hands them on last one first.
   std::vector<std::string> timedEvents;
   ArcGroups groups;
+  BoundScaler scaled(digits, phase);
   for (const Trans& t : model.transitions) {
     const std::string& name = transitionName(t, phase);
     out << "\ntr " << name << ' ';
     if (!t.label.port.empty()) out << ": " << t.label.port;
-    writeInterval(out, t.interval, aadl, digits, phase);
+    writeInterval(out, t.interval, aadl, scaled);
     if (qev && firesLater(t.interval)) timedEvents.push_back(name);
     arcGroups(t, aadl, groups, phase);
     out << ' ';

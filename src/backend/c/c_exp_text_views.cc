@@ -99,6 +99,8 @@ class ViewCollector {
 
 }  // namespace
 
+bool isIntScalar(const NormType& type) { return ViewCollector::isScalar(type); }
+
 void printIntViews(const StructTable& structs, const CNames* names, const NormType& type, std::string_view name,
                    const PhaseContext& phase, std::vector<IntView>& out) {
   // Most state variables are scalars: their one view is made in place,

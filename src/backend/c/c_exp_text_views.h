@@ -13,6 +13,8 @@
 //     (cName, and names for the constructor constants; null names leave
 //     them unqualified). An unknown structure or a type without C form
 //     stops the run as an unexpected failure of "emit c".
+//   isIntScalar(type): whether the views of a variable of that type are
+//     the variable's one view.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +33,8 @@ struct IntView {
 
 void printIntViews(const StructTable& structs, const CNames* names, const NormType& type, std::string_view name,
                    const PhaseContext& phase, std::vector<IntView>& out);
+// Whether a variable of the type has one view, named by the variable and
+// with the expression (int)(v->cName(name)).
+bool isIntScalar(const NormType& type);
 
 }  // namespace velc

@@ -109,21 +109,51 @@ void writeTransitionTable(CFileParts& parts) {
   os << "};\n\nchar **transitions (int *sz) {\n*sz =" << ts.size() << ";\nreturn transtable;\n}";
 }
 
+// A view of a state observer: a scalar variable's one view is written
+// from the variable's name, with no strings of its own; the others are
+// views that printIntViews made.
+struct ObserverView {
+  bool scalar = false;
+  std::string_view name;  // the scalar variable's
+  std::size_t made = 0;   // else the view's place among the made ones
+};
+
+void writeViewName(TextOut& os, const ObserverView& v, const std::vector<IntView>& made) {
+  std::string_view name = v.scalar ? v.name : std::string_view(made[v.made].name);
+  bool braced = std::any_of(name.begin(), name.end(), [](char c) { return c == '.' || c == '['; });
+  os << '"' << (braced ? "{" : "") << name << (braced ? "}" : "") << '"';
+}
+
+void writeViewExpression(TextOut& os, const ObserverView& v, const std::vector<IntView>& made) {
+  if (!v.scalar) {
+    os << made[v.made].expression;
+    return;
+  }
+  os << "(int)(v->";
+  printCName(os, v.name) << ')';
+}
+
 void writeObservers(CFileParts& parts) {
   TextOut& os = parts.c;
-  std::vector<IntView> views;
+  std::vector<IntView> made;
+  std::vector<ObserverView> views;
   views.reserve(parts.model->vars.size());  // one view per variable is the common case
   for (const VarEntry& v : parts.model->vars) {
     if (v.type == nullptr) reportUnexpectedFailure("emit c", parts.phase);
-    printIntViews(*parts.structs, &parts.names, *v.type, v.name, parts.phase, views);
+    if (isIntScalar(*v.type)) {
+      views.push_back(ObserverView{true, v.name});
+      continue;
+    }
+    const std::size_t first = made.size();
+    printIntViews(*parts.structs, &parts.names, *v.type, v.name, parts.phase, made);
+    for (std::size_t i = first; i < made.size(); ++i) views.push_back(ObserverView{false, {}, i});
   }
   os << "\n\n/* -- state observers for kts output -- */\nchar *obsnames[" << views.size() << "] = {";
   bool first = true;
-  for (const IntView& v : views) {
+  for (const ObserverView& v : views) {
     if (!first) os << ',';
     first = false;
-    bool braced = std::any_of(v.name.begin(), v.name.end(), [](char c) { return c == '.' || c == '['; });
-    os << '"' << (braced ? "{" : "") << v.name << (braced ? "}" : "") << '"';
+    writeViewName(os, v, made);
   }
   os << "};\n\nchar **obs_names (int *count) {*count = " << views.size() << "; return obsnames;}"
      << "\n\n/* returns values of observables for state s (abstractions for noninteger fields) */"
@@ -131,16 +161,21 @@ void writeObservers(CFileParts& parts) {
   const auto helpers = stateHelperRanges(parts.model->vars.size(), views.size());
   for (std::size_t k = 0; k < helpers.size(); ++k) {
     os << "\n\n" << kStateHelper << "void obs_values_" << k + 1 << " (struct value *v) {";
-    for (std::size_t j = helpers[k].first; j < helpers[k].second; ++j)
-      os << "\novalues[" << j << "]=" << views[j].expression << ';';
+    for (std::size_t j = helpers[k].first; j < helpers[k].second; ++j) {
+      os << "\novalues[" << j << "]=";
+      writeViewExpression(os, views[j], made);
+      os << ';';
+    }
     os << "\n}";
   }
   os << "\n\nint *obs_values (key s) {\nstruct value *v = lookup(s);";
   for (std::size_t k = 0; k < helpers.size(); ++k) os << "\nobs_values_" << k + 1 << "(v);";
   if (!views.empty() && helpers.empty()) {
     os << '\n';
-    for (std::size_t j = 0; j < views.size(); ++j)
-      os << (j ? ";\n" : "") << "ovalues[" << j << "]=" << views[j].expression;
+    for (std::size_t j = 0; j < views.size(); ++j) {
+      os << (j ? ";\n" : "") << "ovalues[" << j << "]=";
+      writeViewExpression(os, views[j], made);
+    }
     os << ';';
   }
   os << "\nreturn ovalues;\n}\n\n";

@@ -230,8 +230,8 @@ class VariablePass {
   }
 
   std::optional<std::uint32_t> idOf(std::string_view name) const {
-    const VarUseStart::Entry* entry = tracked_.find(name);
-    if (entry == nullptr) return std::nullopt;
+    const std::optional<VarUseStart::Entry> entry = tracked_.find(name);
+    if (!entry) return std::nullopt;
     return trackedId(entry->name);
   }
   // The number of a name of tracked_, written just before its text.

@@ -75,6 +75,9 @@ void checkPriorityCycles(const std::vector<Trans>& transitions, const PhaseConte
     if (t.label.parts.size() != 1) reportUnexpectedFailure("checkPriorityCycles", phase);
     named.insert(t.lower.begin(), t.lower.end());
   }
+  // Most models have no priorities: the other walks over a long list of
+  // transitions would find nothing.
+  if (named.empty()) return;
   std::vector<std::string_view> candidates;
   std::unordered_map<std::string_view, std::size_t> index;  // first candidate of each name
   for (const Trans& t : transitions) {

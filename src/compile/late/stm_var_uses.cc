@@ -42,32 +42,40 @@ void VarUseStart::grow(std::size_t capacity) {
   slots_.assign(capacity, Slot{});
   for (const Slot& s : old) {
     if (!s.used) continue;
-    std::size_t i = home(s.entry.name);
+    std::size_t i = home(shortNameHash(s.name()));
     while (slots_[i].used) i = (i + 1) & (capacity - 1);
     slots_[i] = s;
   }
 }
 
+std::size_t VarUseStart::slotOf(std::string_view name, std::uint64_t hash) const {
+  const std::uint16_t tag = tagOf(hash);
+  std::size_t i = home(hash);
+  for (; slots_[i].used; i = (i + 1) & (slots_.size() - 1))
+    if (slots_[i].tag == tag && slots_[i].name() == name) break;
+  return i;
+}
+
 bool VarUseStart::add(std::string_view name, std::uint8_t kind) {
   if (2 * (size_ + 1) > slots_.size()) grow(slots_.empty() ? 16 : 2 * slots_.size());
-  std::size_t i = home(name);
-  for (; slots_[i].used; i = (i + 1) & (slots_.size() - 1))
-    if (slots_[i].entry.name == name) return false;
-  slots_[i] = Slot{Entry{name, kind}, true};
+  const std::uint64_t hash = shortNameHash(name);
+  Slot& slot = slots_[slotOf(name, hash)];
+  if (slot.used) return false;
+  slot = Slot{name.data(), static_cast<std::uint32_t>(name.size()), tagOf(hash), kind, true};
   ++size_;
   return true;
 }
 
-const VarUseStart::Entry* VarUseStart::find(std::string_view name) const {
-  if (slots_.empty()) return nullptr;
-  for (std::size_t i = home(name); slots_[i].used; i = (i + 1) & (slots_.size() - 1))
-    if (slots_[i].entry.name == name) return &slots_[i].entry;
-  return nullptr;
+std::optional<VarUseStart::Entry> VarUseStart::find(std::string_view name) const {
+  if (slots_.empty()) return std::nullopt;
+  const Slot& slot = slots_[slotOf(name, shortNameHash(name))];
+  if (!slot.used) return std::nullopt;
+  return Entry{slot.name(), slot.kind};
 }
 
 std::uint8_t VarUses::kindOf(std::string_view name) const {
-  const VarUseStart::Entry* s = start_->find(name);
-  if (s == nullptr) return var_use::kUnused;
+  const std::optional<VarUseStart::Entry> s = start_->find(name);
+  if (!s) return var_use::kUnused;
   std::size_t at = position(s->name);
   return at == kNone ? s->kind : touched_[at].second;
 }
@@ -148,8 +156,8 @@ class VarUseWalker {
 
   // A first access starts from the kind before the statement.
   void use(std::string_view name, std::uint8_t u) {
-    const VarUseStart::Entry* start = uses_.start_->find(name);
-    if (start == nullptr) return;
+    const std::optional<VarUseStart::Entry> start = uses_.start_->find(name);
+    if (!start) return;
     std::size_t at = uses_.position(start->name);
     set(start->name, nextVarUse(at == VarUses::kNone ? start->kind : uses_.touched_[at].second, u), at);
   }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,7 +56,10 @@ struct VarUseItem {
 // views must outlive it. One array with open addressing: the variable pass
 // tracks every variable of a large model, and a node per name would cost
 // an allocation each. A name is told apart by its text, and an entry keeps
-// the view it was added with.
+// the view it was added with. A slot is 16 bytes, so that the table of a
+// large model stays within reach of the caches, and keeps a part of its
+// name's hash: a probe that meets another name then rarely reads that
+// name's text, which lies in another cache line.
 class VarUseStart {
  public:
   struct Entry {
@@ -69,19 +73,24 @@ class VarUseStart {
   void reserve(std::size_t count);
   // Adds the name unless it is there already; true when it was added.
   bool add(std::string_view name, std::uint8_t kind);
-  // The entry of the name, nullptr for an untracked one; valid until the
-  // next add.
-  const Entry* find(std::string_view name) const;
+  // The entry of the name, none for an untracked one.
+  std::optional<Entry> find(std::string_view name) const;
   std::size_t size() const { return size_; }
 
  private:
   struct Slot {
-    Entry entry;
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint16_t tag = 0;
+    std::uint8_t kind = var_use::kUnused;
     bool used = false;
+
+    std::string_view name() const { return {data, size}; }
   };
-  std::size_t home(std::string_view name) const {
-    return static_cast<std::size_t>(shortNameHash(name)) & (slots_.size() - 1);
-  }
+  static std::uint16_t tagOf(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
+  std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & (slots_.size() - 1); }
+  // The slot of the name, or the empty slot where it would go.
+  std::size_t slotOf(std::string_view name, std::uint64_t hash) const;
   void grow(std::size_t capacity);
 
   std::vector<Slot> slots_;  // a power of two of them, at most half used
@@ -98,7 +107,7 @@ class VarUses {
   // `start` must outlive this object; the names it views are the tracked ones.
   explicit VarUses(const VarUseStart& start) : start_(&start) {}
 
-  bool tracks(std::string_view name) const { return start_->find(name) != nullptr; }
+  bool tracks(std::string_view name) const { return start_->find(name).has_value(); }
   // Forgets the accesses so far, to walk another statement from the start.
   void clear();
   // The current kind of a tracked variable.

@@ -46,8 +46,13 @@ std::vector<std::string> splitComposedName(std::string_view name, const std::uno
   return parts;
 }
 
-TransitionIndex::TransitionIndex(const NormDeclList& unfolded, const PhaseContext& phase) : phase_(phase) {
-  for (NormDeclRef d : unfolded) {
+TransitionIndex::TransitionIndex(const NormDeclList& unfolded, const PhaseContext& phase)
+    : unfolded_(unfolded), phase_(phase) {}
+
+void TransitionIndex::indexTags() {
+  if (tagsIndexed_) return;
+  tagsIndexed_ = true;
+  for (NormDeclRef d : unfolded_) {
     const auto* p = d->as<norm::ProcessDef>();
     if (p == nullptr) continue;
     for (const Trans& t : p->transitions) {
@@ -103,6 +108,7 @@ std::vector<std::string> TransitionIndex::onPort(const norm::ProcessDef& process
 
 std::vector<std::string> TransitionIndex::tagged(const norm::ProcessDef& process, const std::string& flatTag) {
   Section& s = section(process);
+  indexTags();
   auto carriers = tags_.find(flatTag);
   if (carriers == tags_.end()) return {};
   indexLocals(s);

@@ -46,10 +46,15 @@ class TransitionIndex {
   };
 
   Section& section(const norm::ProcessDef& process);
+  void indexTags();
   void indexLocals(Section& s);
   std::vector<std::string> names(const Section& s, std::vector<std::size_t> indices) const;
 
+  // Most programs observe no tag: the local names and tags are indexed on
+  // the first tag asked for.
+  const NormDeclList& unfolded_;
   PhaseContext phase_;
+  bool tagsIndexed_ = false;
   std::unordered_set<std::string> locals_;
   std::size_t longest_ = 0;
   // Flat tag -> the local transitions that carry it.

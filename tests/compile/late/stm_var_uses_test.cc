@@ -105,13 +105,13 @@ TEST_F(StmVarUses, TheStartFindsEveryNameByTextAndKeepsTheFirstOfTwins) {
   EXPECT_FALSE(start.add(twin, var_use::kState));
   EXPECT_EQ(start.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const VarUseStart::Entry* e = start.find(std::string(names[i]));
-    ASSERT_NE(e, nullptr) << names[i];
+    const std::optional<VarUseStart::Entry> e = start.find(std::string(names[i]));
+    ASSERT_TRUE(e) << names[i];
     EXPECT_EQ(e->name.data(), names[i].data());  // the view it was added with
     EXPECT_EQ(e->kind, i % 6);
   }
-  EXPECT_EQ(start.find("v1000"), nullptr);
-  EXPECT_EQ(VarUseStart().find("x"), nullptr);
+  EXPECT_FALSE(start.find("v1000"));
+  EXPECT_FALSE(VarUseStart().find("x"));
 }
 
 TEST_F(StmVarUses, ItemsKeepTheirNamesAndOrder) {

@@ -91,33 +91,37 @@ ensure_spin() {
 
 # Token rings of N instances of one process (1,000, 10,000 and 100,000 by
 # default): velc -strip against spin -a on the same ring in Promela, the
-# least processor time of 5 paired runs (spin runs once past 10,000: its
-# time grows with the square of the ring), velc's peak memory per instance
-# with -strip and with -t, how both grow per tenfold, then gcc -O1 on the
-# generated C of the rings of 1,000 and 10,000.
+# least processor time of 7 rounds (spin runs once past 10,000: its time
+# grows with the square of the ring), velc's peak memory per instance with
+# -strip and with -t, how both grow per tenfold, then gcc -O1 on the
+# generated C of the rings of 1,000 and 10,000. This machine's processor
+# times move by a third with the load of its host, so each round runs every
+# size once, velc then spin: a change of load strikes all sizes and both
+# compilers, not the sizes measured while it lasts.
 ring() {
-  local sizes=("$@") n model pml vs ss ks kt runs prev="" i
+  local sizes=("$@") n model pml vs ss ks kt round rounds=7 prev=""
   [[ ${#sizes[@]} -gt 0 ]] || sizes=(1000 10000 100000)
   ensure_spin
+  mkdir -p "$dir/bench/spin"
+  for n in "${sizes[@]}"; do
+    "$dir/bench/velmor_bench_ring" "$n" >"$dir/bench/ring$n.vlm"
+    "$dir/bench/velmor_bench_ring" --promela "$n" >"$dir/bench/spin/ring$n.pml"
+    : >"$dir/bench/velc$n.txt"
+    : >"$dir/bench/spin$n.txt"
+  done
+  for ((round = 0; round < rounds; round++)); do
+    for n in "${sizes[@]}"; do
+      least_cpu 1 "$velc" -strip "$dir/bench/ring$n.vlm" "$dir/bench/ring$n.tts" >>"$dir/bench/velc$n.txt"
+      if ((n <= 10000 || round == 0)); then
+        least_cpu 1 env -C "$dir/bench/spin" spin -a "ring$n.pml" >>"$dir/bench/spin$n.txt"
+      fi
+    done
+  done
   printf "%-8s %10s %10s %7s %14s %14s\n" "ring" "velc -strip" "spin -a" "ratio" "KB/inst -strip" "KB/inst -t"
   for n in "${sizes[@]}"; do
     model="$dir/bench/ring$n.vlm"
-    pml="$dir/bench/spin/ring$n.pml"
-    mkdir -p "$dir/bench/spin"
-    "$dir/bench/velmor_bench_ring" "$n" >"$model"
-    "$dir/bench/velmor_bench_ring" --promela "$n" >"$pml"
-    # Paired runs, velc then spin, so that a change of load strikes both.
-    : >"$dir/bench/pairs.txt"
-    runs=5
-    ((n <= 10000)) || runs=1
-    for ((i = 0; i < 5; i++)); do
-      vs=$(least_cpu 1 "$velc" -strip "$model" "$dir/bench/ring$n.tts")
-      ss=-
-      ((i < runs)) && ss=$(least_cpu 1 env -C "$dir/bench/spin" spin -a "ring$n.pml")
-      echo "$vs $ss" >>"$dir/bench/pairs.txt"
-    done
-    vs=$(cut -d' ' -f1 "$dir/bench/pairs.txt" | sort -g | head -1)
-    ss=$(cut -d' ' -f2 "$dir/bench/pairs.txt" | grep -v -- - | sort -g | head -1)
+    vs=$(sort -g "$dir/bench/velc$n.txt" | head -1)
+    ss=$(sort -g "$dir/bench/spin$n.txt" | head -1)
     ks=$(measure "$velc" -strip "$model" "$dir/bench/ring$n.tts" | cut -d' ' -f2)
     kt=$(measure "$velc" -t "$model" "$dir/bench/ring$n.tts" | cut -d' ' -f2)
     awk -v n="$n" -v vs="$vs" -v ss="$ss" -v ks="$ks" -v kt="$kt" 'BEGIN {

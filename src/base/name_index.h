@@ -7,10 +7,11 @@
 // line.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "base/short_name_hash.h"
 
 namespace velc {
 
@@ -56,7 +57,7 @@ class NameIndex {
     std::uint32_t tag = 0;  // the hash's high bits; the low bits choose the slot
   };
 
-  static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  static std::size_t hashOf(std::string_view name) { return static_cast<std::size_t>(shortNameHash(name)); }
   static std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
   // The slot that holds `name`, or the empty slot where it would go.

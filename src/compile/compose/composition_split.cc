@@ -117,6 +117,8 @@ void copyHeader(const Trans& from, Trans& to) {
   to.label.parts = from.label.parts;
 }
 
+namespace {
+
 void moveHeader(Trans& from, Trans& to) {
   to.lower = std::move(from.lower);
   to.interval = from.interval;
@@ -125,8 +127,13 @@ void moveHeader(Trans& from, Trans& to) {
   to.label.parts = std::move(from.label.parts);
 }
 
-void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx) {
-  copyHeader(*s.header, out);
+}  // namespace
+
+void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx, HeaderUse header) {
+  if (header == HeaderUse::Moved)
+    moveHeader(const_cast<Trans&>(*s.header), out);
+  else
+    copyHeader(*s.header, out);
   out.action = reassembledAction(s, cx);
   out.label.port = s.port;
 }

@@ -43,12 +43,14 @@ NormStmRef reassembledAction(const SplitTrans& s, CompositionContext& cx);
 // The header of `from` (lower, interval, sources, the label's comms and
 // parts) copied into `to`.
 void copyHeader(const Trans& from, Trans& to);
-// The same, moved.
-void moveHeader(Trans& from, Trans& to);
 
-// The transition of s written to `out`, a new one: its header copied, its
-// action reassembled.
-void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx);
+// Moved: the header belongs to a process the composition made in the
+// arena (not const), which nothing reads again.
+enum class HeaderUse { Copied, Moved };
+
+// The transition of s written to `out`, a new one: its header copied or
+// moved, its action reassembled.
+void reassemble(const SplitTrans& s, Trans& out, CompositionContext& cx, HeaderUse header = HeaderUse::Copied);
 
 // The port of every Comm, Send, Receive and Sync reachable through Seq
 // nodes renamed; other statements are kept.

@@ -228,16 +228,6 @@ std::size_t countTransitions(const PortTable& table, const SplitBranches& split)
   return std::min(kMost, combinations + (split.transitions.size() - synchronising));
 }
 
-// A transition that does not synchronise, written to `out`. The header of
-// an owned branch's transition is moved: the branch's process, made by the
-// composition in the arena, is not const, and nothing reads it again.
-void keep(const SplitTrans& s, bool owned, Trans& out, CompositionContext& cx) {
-  if (!owned) return reassemble(s, out, cx);
-  moveHeader(const_cast<Trans&>(*s.header), out);
-  out.action = reassembledAction(s, cx);
-  out.label.port = s.port;
-}
-
 template <class T>
 void append(std::vector<T>& to, const std::vector<T>& from) {
   to.insert(to.end(), from.begin(), from.end());
@@ -256,7 +246,8 @@ NormDeclRef composePar(const std::vector<ComposedBranch>& branches, CompositionC
   for (std::size_t b = 0; b < split.branchCount(); ++b)
     for (std::size_t k = split.firsts[b]; k < split.firsts[b + 1]; ++k)
       if (!table.synchronised(k))
-        keep(split.transitions[k], branches[b].owned, composed.transitions.emplace_back(), cx);
+        reassemble(split.transitions[k], composed.transitions.emplace_back(), cx,
+                   branches[b].owned ? HeaderUse::Moved : HeaderUse::Copied);
 
   std::size_t nameLength = branches.size();
   for (const ComposedBranch& b : branches) nameLength += b.process->name.size();

@@ -268,13 +268,15 @@ class Instantiator {
     out.params = params(c.params);
     out.tmps = variables(c.tmps);
     out.vars = variables(c.vars);
-    aliases_.reserve(out.params.size() + out.tmps.size() + out.vars.size(), 0);
+    // The variables' renaming, in the order a process's has.
+    RenamingList aliases;
+    aliases.reserve(out.params.size() + out.tmps.size() + out.vars.size(), 0);
     for (std::size_t i = 0; i < c.params.size(); ++i)
-      if (c.params[i].kind == ParamKind::ByValue) aliases_.pushFront(out.params[i].name, c.params[i].name);
-    for (std::size_t i = 0; i < c.tmps.size(); ++i) aliases_.pushFront(out.tmps[i].name, c.tmps[i].name);
-    for (std::size_t i = 0; i < c.vars.size(); ++i) aliases_.pushFront(out.vars[i].name, c.vars[i].name);
-    renameValues(out.tmps, aliases_);
-    renameValues(out.vars, aliases_);
+      if (c.params[i].kind == ParamKind::ByValue) aliases.pushFront(out.params[i].name, c.params[i].name);
+    for (std::size_t i = 0; i < c.tmps.size(); ++i) aliases.pushFront(out.tmps[i].name, c.tmps[i].name);
+    for (std::size_t i = 0; i < c.vars.size(); ++i) aliases.pushFront(out.vars[i].name, c.vars[i].name);
+    renameValues(out.tmps, aliases);
+    renameValues(out.vars, aliases);
     RenamingList localPorts;
     out.localPorts.reserve(c.localPorts.size());
     for (const LocalPortEntry& lp : c.localPorts) {
@@ -285,8 +287,8 @@ class Instantiator {
     }
     out.priorities.reserve(c.priorities.size());
     for (const PriorityPair& pair : c.priorities) out.priorities.push_back(renamePriorityPair(pair, localPorts));
-    out.init = renameStm(c.init, aliases_, prefix_, arena_, phase_);
-    out.body = renameComposition(c.body, localPorts, aliases_, arena_, phase_);
+    out.init = renameStm(c.init, aliases, prefix_, arena_, phase_);
+    out.body = renameComposition(c.body, localPorts, aliases, arena_, phase_);
     return makeDecl(arena_, std::move(out));
   }
 
@@ -361,7 +363,6 @@ class Instantiator {
   Arena& arena_;
   Arena* initArena_;
   const PhaseContext& phase_;
-  RenamingList aliases_;  // a component's variables
   const MemberSuffixes* suffixes_ = nullptr;
   std::size_t nextTransition_ = 0;  // the next of suffixes_->transitions
 };
@@ -409,8 +410,9 @@ NormStmRef renameInstanceInit(const norm::ProcessDef& declared, const norm::Proc
       declared.vars.size() != made.vars.size() || declared.states.size() != made.states.size())
     reportUnexpectedFailure("instantiate", phase);
   // The renaming instantiate made.
-  const VariableSlots slots = hasManyVariables(declared) ? variableSlots(declared) : VariableSlots{};
-  const FlatVariables aliases(declared, made, hasManyVariables(declared) ? &slots : nullptr);
+  const bool many = hasManyVariables(declared);
+  const VariableSlots slots = many ? variableSlots(declared) : VariableSlots{};
+  const FlatVariables aliases(declared, made, many ? &slots : nullptr);
   const FlatStates states{&declared.states, &made.states};
   try {
     return renameBoundStm(declared.init, aliases, made.name, states, nullptr, arena, phase);

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "base/internal_failure.h"
-#include "compile/late/short_name_hash.h"
+#include "base/short_name_hash.h"
 #include "compile/norm/time_scale.h"
 
 namespace velc {

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "compile/late/short_name_hash.h"
+#include "base/short_name_hash.h"
 #include "compile/norm/norm_stm.h"
 
 namespace velc {

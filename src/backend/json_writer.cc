@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <ios>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -441,7 +440,6 @@ void writeJsonDescription(std::ostream& out, const JsonDescription& description,
   const Resolved resolved = resolve(description, checks);
   Writer(out, resolved).description(description);
   out.flush();
-  if (!out) throw std::ios_base::failure("cannot write the JSON description");
 }
 
 }  // namespace velc

@@ -7,9 +7,9 @@
 //     the checks' environment, the transitions recorded for each process,
 //     the positions of the lower names, the scaled time bounds), then
 //     streams the text to out and flushes it. Data it cannot resolve
-//     throws JsonDescriptionFailure before anything is written; a stream
-//     that fails throws std::ios_base::failure. Neither is caught by a
-//     phase guard: the run ends with the report of an unhandled failure.
+//     throws JsonDescriptionFailure before anything is written. A stream
+//     that fails is left failed, as by the other writers: the caller
+//     reports the file it could not write.
 #include <ostream>
 #include <stdexcept>
 

@@ -130,7 +130,10 @@ void writeTtsDirectory(const std::vector<ComposeEntry>& late, PipelineContext& c
     dir.finish(vlm);
     OutputFile& json = dir.open("json");
     output.point(json.stream);
-    guardPhase("emit json", phase, [&] { writeJsonDescription(json.stream, *cells.description, *ctx.checks); });
+    guardPhase("emit json", phase, [&] {
+      if (!cells.description) reportUnexpectedFailure("emit json", phase);
+      writeJsonDescription(json.stream, *cells.description, *ctx.checks);
+    });
     dir.finish(json);
   }
   if (options.properties) {

@@ -252,8 +252,8 @@ TEST(JsonWriterProgram, SizesOfACheckedProgram) {
   JsonStepCells cells;
   std::int32_t digits = 0;
   JsonDescription d = buildJsonDescription(decls, cells, digits, {"-j", "in.vlm", "out.tts"},
-                                           CreationStamp{"Sat Dec 19 16:14:15 2026", "2.5.0"},
-                                           phase);
+                                           CreationStamp{"Sat Dec 19 16:14:15 2026", "2.5.0"}, phase)
+                          .value();
   // What the conversion and the priority step leave in the cells later.
   digits = 1;
   cells.transitionRanges.insert(cells.transitionRanges.begin(),

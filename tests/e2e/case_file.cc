@@ -103,6 +103,8 @@ std::optional<Case> parseCase(const std::string& text, std::string& error) {
       sawArgs = true;
     } else if (startsWith(line, "status:")) {
       c.status = std::stoi(line.substr(7));
+    } else if (startsWith(line, "filesize:")) {
+      c.fileSizeLimit = std::stoll(line.substr(9));
     } else {
       error = "line " + std::to_string(lineNumber) + ": unknown header '" + line + "'";
       return std::nullopt;

@@ -15,6 +15,7 @@ struct Section {
 struct Case {
   std::vector<std::string> args;
   int status = 0;
+  long long fileSizeLimit = 0;  // bytes a file may grow to; 0: no limit
   std::vector<Section> sections;
 
   const Section* find(const std::string& kind) const;

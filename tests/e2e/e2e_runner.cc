@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +81,8 @@ struct RunResult {
   std::string err;
 };
 
-RunResult runVelc(const std::vector<std::string>& args, const fs::path& work,
-                  const fs::path& scratch, const std::string& input) {
+RunResult runVelc(const Case& c, const fs::path& work, const fs::path& scratch, const std::string& input) {
+  const std::vector<std::string>& args = c.args;
   fs::path inPath = scratch / "stdin", outPath = scratch / "stdout", errPath = scratch / "stderr";
   writeFile(inPath, input);
   std::vector<char*> argv;
@@ -100,6 +101,12 @@ RunResult runVelc(const std::vector<std::string>& args, const fs::path& work,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (c.fileSizeLimit > 0) {
+      // As on a full disk: a write past the limit fails instead of killing velc.
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(c.fileSizeLimit), static_cast<rlim_t>(c.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
     ::execv(VELC_PATH, argv.data());
     ::_exit(127);
   }
@@ -150,7 +157,7 @@ void runCase(const fs::path& file) {
     ASSERT_NO_FATAL_FAILURE(layOut(s, work));
   }
   const Section* input = c.find("stdin");
-  RunResult r = runVelc(c.args, work, temp.root(), input ? input->text : "");
+  RunResult r = runVelc(c, work, temp.root(), input ? input->text : "");
   ASSERT_TRUE(r.finished) << "velc did not finish within " << runTimeout.count() << " s";
   ASSERT_TRUE(r.signal.empty()) << "velc was killed by " << r.signal << "\nstderr:\n" << r.err;
 

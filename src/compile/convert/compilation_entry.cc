@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/internal_failure.h"
+#include "compile/convert/closed_main.h"
 #include "compile/convert/conv_decl.h"
 #include "compile/norm/norm_decl.h"
 
@@ -70,10 +71,7 @@ ComposeEntry checkMain(const Section& section, const DeclList& all, std::int32_t
     }
   if (!mainDecl) reportUnexpectedFailure("toTTS", cx.phase);
   const auto* process = mainDecl->as<ProcessDecl>();
-  const auto* component = mainDecl->as<ComponentDecl>();
-  bool closed = process ? process->ports.empty() && process->params.empty()
-                        : component->ports.empty() && component->params.empty();
-  if (!closed) {
+  if (!isClosedSystem(*mainDecl)) {
     cx.phase.err() << "cannot compile: main not closed\n";
     cx.phase.stop();
   }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "compile/convert/closed_main.h"
 #include "compile/convert/flatten_instance.h"
 
 namespace velc {
@@ -50,10 +51,10 @@ std::vector<std::string> commandLineFlags(const std::vector<std::string>& argume
   return out;
 }
 
-JsonDescription buildJsonDescription(const DeclList& decls, JsonStepCells& cells,
-                                     const std::int32_t& digits,
-                                     const std::vector<std::string>& arguments,
-                                     CreationStamp stamp, const PhaseContext& phase) {
+std::optional<JsonDescription> buildJsonDescription(const DeclList& decls, JsonStepCells& cells,
+                                                    const std::int32_t& digits,
+                                                    const std::vector<std::string>& arguments,
+                                                    CreationStamp stamp, const PhaseContext& phase) {
   const std::vector<DeclElement> elements = declElements(decls);
   std::vector<const MainDecl*> mains;
   for (const Decl* d : decls)
@@ -65,13 +66,17 @@ JsonDescription buildJsonDescription(const DeclList& decls, JsonStepCells& cells
 
   FlattenContext cx(elements, cells.instanceCounter, cells.transitionLocations,
                     cells.transitionRanges);
-  NodeList roots;
-  roots.nodes.reserve(mains.size());
+  std::vector<const DeclElement*> named;
+  named.reserve(mains.size());
   for (const MainDecl* m : mains) {
     const DeclElement* element = cx.findInstantiable(m->mainName.name);
     if (!element) throw FlattenFailure{"main names no process or component"};
-    roots.nodes.push_back(JsonNode{flattenInstance(*element, {}, cx)});
+    if (!isClosedSystem(*element->decl)) return std::nullopt;
+    named.push_back(element);
   }
+  NodeList roots;
+  roots.nodes.reserve(named.size());
+  for (const DeclElement* element : named) roots.nodes.push_back(JsonNode{flattenInstance(*element, {}, cx)});
 
   JsonDescription out;
   out.archVar = mains.size() == 1 ? std::move(roots.nodes.front()) : JsonNode{std::move(roots)};

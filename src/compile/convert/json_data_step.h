@@ -4,6 +4,7 @@
 // instance tree of every main, the type declarations and the run facts, and
 // keeps references to the cells that later phases fill.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,12 @@ std::vector<std::string> commandLineFlags(const std::vector<std::string>& argume
 // description" and a stop. Failures of the flattener (FlattenFailure)
 // pass to the caller's "toJson" guard, as does a main that names no
 // process or component.
-JsonDescription buildJsonDescription(const DeclList& decls, JsonStepCells& cells,
-                                     const std::int32_t& digits,
-                                     const std::vector<std::string>& arguments,
-                                     CreationStamp stamp, const PhaseContext& phase);
+// A main with ports or parameters gives no description: the compilation
+// entry refuses it in its section's turn, after what the sections before
+// it report, so that the run says what it says without "-j".
+std::optional<JsonDescription> buildJsonDescription(const DeclList& decls, JsonStepCells& cells,
+                                                    const std::int32_t& digits,
+                                                    const std::vector<std::string>& arguments,
+                                                    CreationStamp stamp, const PhaseContext& phase);
 
 }  // namespace velc

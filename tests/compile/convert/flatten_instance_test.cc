@@ -65,8 +65,8 @@ TEST(FlattenInstance, ProcessNodeFields) {
       "my_proc\n";
   JsonRun run;
   run.load(src);
-  const JsonDescription d = run.build();
-  const ProcessNode& p = asProcess(d.archVar);
+  const JsonNode node = run.flattenMain("my_proc");
+  const ProcessNode& p = asProcess(node);
   EXPECT_EQ(p.inst, 1);
   EXPECT_EQ(p.name, "my_proc");
   EXPECT_EQ(p.flatName, "my__proc_1");
@@ -85,8 +85,8 @@ TEST(FlattenInstance, ParameterHiddenByVariableIsLeftOut) {
   const std::string src = "process P (x : int, y : int) is states s var x : int := 0 from s loop P\n";
   JsonRun run;
   run.load(src, /*check=*/false);
-  const JsonDescription d = run.build();
-  const ProcessNode& p = asProcess(d.archVar);
+  const JsonNode node = run.flattenMain("P");
+  const ProcessNode& p = asProcess(node);
   EXPECT_EQ(flatNames(p.vars), (std::vector<std::string>{"y=P_1_vy", "x=P_1_vx"}));
   EXPECT_EQ(p.vars[1].loc.from, at(src, "x", 1));  // the variable's name
 }
@@ -101,7 +101,7 @@ TEST(FlattenInstance, SimpleStatementRanges) {
       "P\n";
   JsonRun run;
   run.load(src, /*check=*/false);
-  run.build();
+  run.flattenMain("P");
   ASSERT_EQ(run.cells.transitionLocations.size(), 1u);
   const ProcessLocations& pl = run.cells.transitionLocations[0];
   EXPECT_EQ(pl.process, "P");
@@ -145,7 +145,7 @@ TEST(FlattenInstance, CompoundStatementRanges) {
       "P\n";
   JsonRun run;
   run.load(src, /*check=*/false);
-  run.build();
+  run.flattenMain("P");
   const auto& cell = run.cells.transitionLocations.at(0).transitions.at(0);
   auto assign = [&](int n) { return at(src, ":= " + std::to_string(n)); };
   auto end = [&](int n) { return at(src, "end", n); };
@@ -174,7 +174,7 @@ TEST(FlattenInstance, StatementAtColumnOneIsFoundOnAnIfLine) {
       "P\n";
   JsonRun run;
   run.load(src, /*check=*/false);
-  run.build();
+  run.flattenMain("P");
   const LocationIndex index(run.cells.transitionLocations.at(0));
   const SourceRange* tag = index.find(Location{1, 1});
   ASSERT_NE(tag, nullptr);

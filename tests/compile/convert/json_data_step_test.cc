@@ -85,6 +85,26 @@ TEST(JsonDataStep, MainNamingNothingFails) {
   EXPECT_EQ(run.err.str(), "");
 }
 
+// The compilation entry refuses such a main in its turn; the step leaves
+// it to that check, whichever main of the program it is.
+TEST(JsonDataStep, MainWithPortsOrParametersGivesNoDescription) {
+  const char* const sources[] = {
+      "process P (&w : int) is states s from s to s\nP\n",
+      "process P (w : int) is states s from s to s\nP\n",
+      "process P [a : sync] is states s from s a; to s\nP\n",
+      "process Q is states s from s loop\nQ\n"
+      "process P (&w : int) is states s from s to s\n"
+      "component C (&w : int) is par P (&w) end\nC\n",
+  };
+  for (const char* src : sources) {
+    JsonRun run;
+    run.load(src);
+    EXPECT_FALSE(run.gather().has_value()) << src;
+    EXPECT_EQ(run.err.str(), "") << src;
+    EXPECT_TRUE(run.cells.transitionLocations.empty()) << src;
+  }
+}
+
 TEST(JsonDataStep, FlagsAreTheArgumentsStartingWithDash) {
   using Args = std::vector<std::string>;
   const std::pair<Args, Args> cases[] = {

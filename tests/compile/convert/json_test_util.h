@@ -3,8 +3,10 @@
 // data step and the name flattener, and gives the step's run-wide cells.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/arena.h"
@@ -47,9 +49,21 @@ struct JsonRun {
     return decls;
   }
 
-  JsonDescription build(const std::vector<std::string>& arguments = {}) {
+  std::optional<JsonDescription> gather(const std::vector<std::string>& arguments = {}) {
     return buildJsonDescription(decls, cells, digits, arguments,
                                 CreationStamp{"Sat Dec 19 16:14:15 2026", "2.5.0"}, phase);
+  }
+  JsonDescription build(const std::vector<std::string>& arguments = {}) { return gather(arguments).value(); }
+
+  // The instance node of the declaration `name` as the step makes it for a
+  // main, also for a declaration that no main could name, having ports or
+  // parameters.
+  JsonNode flattenMain(std::string_view name) {
+    const std::vector<DeclElement> elements = declElements(decls);
+    FlattenContext cx(elements, cells.instanceCounter, cells.transitionLocations, cells.transitionRanges);
+    const DeclElement* element = cx.findInstantiable(name);
+    EXPECT_NE(element, nullptr) << name;
+    return element ? JsonNode{flattenInstance(*element, {}, cx)} : JsonNode{};
   }
 };
 

@@ -59,8 +59,8 @@ front_end() {
   echo "velc -c:            $vs s, $vk KiB peak (median of $runs)"
   echo "gcc -fsyntax-only:  $gs s, $gk KiB peak (median of $runs)"
   awk -v vs="$vs" -v gs="$gs" -v vk="$vk" -v b="$bytes" 'BEGIN {
-    printf "velc -c / gcc -fsyntax-only wall time: %.2f (goal at most 0.50)\n", (gs > 0 ? vs / gs : 0)
-    printf "velc -c peak memory: %.1f bytes per source byte (goal at most 30)\n", vk * 1024 / b
+    printf "velc -c / gcc -fsyntax-only wall time: %.2f\n", (gs > 0 ? vs / gs : 0)
+    printf "velc -c peak memory: %.1f bytes per source byte\n", vk * 1024 / b
   }'
 }
 
@@ -130,13 +130,12 @@ ring() {
     if [[ -n "$prev" ]]; then
       awk -v p="$prev" -v n="$n" -v vs="$vs" -v ks="$ks" 'BEGIN {
         split(p, a, " ")
-        printf "         %d against %d: %.1f times the time, %.1f times the memory of -strip (goal at most %.1f)\n",
-               n, a[1], (a[2] > 0 ? vs / a[2] : 0), (a[3] > 0 ? ks / a[3] : 0), 1.05 * n / a[1]
+        printf "         %d against %d: %.1f times the time, %.1f times the memory of -strip\n",
+               n, a[1], (a[2] > 0 ? vs / a[2] : 0), (a[3] > 0 ? ks / a[3] : 0)
       }'
     fi
     prev="$n $vs $ks"
   done
-  echo "goal: velc -strip at most the time of spin -a at 10,000; under 10 KB per instance"
   gcc_ring
 }
 
@@ -170,7 +169,7 @@ gcc_ring() {
   echo "gcc -O1 on the C of the ring of 1000: $g1 s ($(wc -c <"$dir/bench/ring1000.tts/ring1000.c") bytes)"
   echo "gcc -O1 on the C of the ring of 10000: $g2 s ($(wc -c <"$dir/bench/ring10000.tts/ring10000.c") bytes)"
   awk -v a="$g1" -v b="$g2" 'BEGIN {
-    printf "gcc -O1, 10000 against 1000 instances: %.1f times (goal at most 11)\n", (a > 0 ? b / a : 0)
+    printf "gcc -O1, 10000 against 1000 instances: %.1f times\n", (a > 0 ? b / a : 0)
   }'
 }
 
@@ -202,7 +201,7 @@ elif [[ "${1:-}" == "--scaling" ]]; then
   read -r s2 k2 < <(velc_alone 1000000)
   echo "velc -c, 1,000,000 lines: $s2 s, $k2 KiB peak (median of 3)"
   awk -v s1="$s1" -v s2="$s2" -v k1="$k1" -v k2="$k2" 'BEGIN {
-    printf "1,000,000 lines against 100,000: %.1f times the time, %.1f times the memory (goal at most 11)\n",
+    printf "1,000,000 lines against 100,000: %.1f times the time, %.1f times the memory\n",
            s2 / s1, k2 / k1
   }'
 else

@@ -1,5 +1,5 @@
 // velc-fuzz: a libFuzzer target that compiles each input as a user's
-// command line would, in a fresh directory: "velc -t m.vlm m.tts", then
+// command line would, in a fresh directory: "velc -t -j m.vlm m.tts", then
 // "velc -G m.vlm" and "velc -e m.vlm". A crash, a sanitizer report or a
 // time-out fails the run; so does an answer that asks to be reported
 // ("please report it") or an exception no phase caught, which abort.
@@ -120,14 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const fs::path errFile = work.path() / "stderr";
     const std::vector<std::vector<std::string>> runs = {
-        {"-t", source.string(), (work.path() / "m.tts").string()},
+        {"-t", "-j", source.string(), (work.path() / "m.tts").string()},
         {"-G", source.string()},
         {"-e", source.string()},
     };
     for (const std::vector<std::string>& args : runs) {
       std::string output = runVelc(args, errFile);
       if (isInternalFailure(output)) {
-        say("velc-fuzz: velc " + args[0] + " reports an internal failure:\n" + output);
+        std::string command = "velc";
+        for (const std::string& a : args) command += " " + a;
+        say("velc-fuzz: " + command + " reports an internal failure:\n" + output);
         failed = true;
         break;
       }

@@ -81,14 +81,14 @@ struct RunResult {
   std::string err;
 };
 
-RunResult runVelc(const Case& c, const fs::path& work, const fs::path& scratch, const std::string& input) {
-  const std::vector<std::string>& args = c.args;
+RunResult runVelc(const Case& c, const fs::path& work, const fs::path& scratch) {
   fs::path inPath = scratch / "stdin", outPath = scratch / "stdout", errPath = scratch / "stderr";
-  writeFile(inPath, input);
+  const Section* input = c.find("stdin");
+  writeFile(inPath, input ? input->text : "");
   std::vector<char*> argv;
   std::string name = "velc";
   argv.push_back(name.data());
-  std::vector<std::string> words = args;
+  std::vector<std::string> words = c.args;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
@@ -156,8 +156,7 @@ void runCase(const fs::path& file) {
   for (const Section& s : c.sections) {
     ASSERT_NO_FATAL_FAILURE(layOut(s, work));
   }
-  const Section* input = c.find("stdin");
-  RunResult r = runVelc(c, work, temp.root(), input ? input->text : "");
+  RunResult r = runVelc(c, work, temp.root());
   ASSERT_TRUE(r.finished) << "velc did not finish within " << runTimeout.count() << " s";
   ASSERT_TRUE(r.signal.empty()) << "velc was killed by " << r.signal << "\nstderr:\n" << r.err;
 
